@@ -1,0 +1,33 @@
+// Entry point of every test program: relocates the registry hives, the
+// temporary folder, the configuration folder, the desktop and HOME into a
+// sandbox under the build tree before any test runs, so that no test ever
+// touches the real user's files, whether started by CTest or by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void Relocate(const char* variable, const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    setenv(variable, folder.c_str(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path sandbox = STROBIX_TEST_SANDBOX;
+    Relocate("STROBIX_REGISTRY_DIR", sandbox / "registry");
+    Relocate("TMPDIR", sandbox / "tmp");
+    Relocate("XDG_CONFIG_HOME", sandbox / "config");
+    Relocate("XDG_DESKTOP_DIR", sandbox / "Desktop");
+    Relocate("HOME", sandbox / "home");
+    setenv("STROBIX_SOURCE_DIR", STROBIX_SOURCE_DIR, 1);
+    setenv("STROBIX_BIN_DIR", STROBIX_BIN_DIR, 1);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
