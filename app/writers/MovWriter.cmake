@@ -1,0 +1,1 @@
+# QuickTime writer: target strobix_movwriter

@@ -1,0 +1,1 @@
+# Windows Media writer: target strobix_wmvwriter
