@@ -1,0 +1,35 @@
+#pragma once
+// A file opened for reading, closed on every path. Reads are exact: a read
+// that delivers fewer bytes than asked fails, so no caller ever works on
+// bytes the file did not hold.
+#include <cstddef>
+#include <cstdint>
+
+namespace pixio {
+
+class InputFile {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // False for a null or empty path or a file that cannot be opened.
+    bool Open(const char* path);
+    // Tells the system the file is read front to back.
+    void ExpectSequential();
+    // The file's length from the file system; false when it cannot be taken.
+    bool Size(uint64_t& size) const;
+
+    bool Seek(uint64_t offset);
+    bool Skip(int64_t delta);
+    // Reads exactly bytes bytes at the current position.
+    bool Read(void* destination, size_t bytes);
+    // Reads exactly bytes bytes at offset; the current position is kept.
+    bool ReadAt(uint64_t offset, void* destination, size_t bytes) const;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace pixio

@@ -1,0 +1,131 @@
+#pragma once
+// TImage: the one in-memory form of every image in pixio, a description
+// record and one pixel buffer, and the base of the format classes. The
+// virtual operations are declared in a fixed order (the slot order every
+// format class shares); do not reorder them.
+//
+// Buffers that the image owns come from the pixel allocator of pixio
+// (PixelMemory.h, malloc-compatible); a buffer handed over with SetBuffer(p,
+// false) must come from the same allocator (AllocatePixels or malloc).
+#include <cstdint>
+
+#include "ImageTypes.h"
+#include "PixioExport.h"
+
+class PIXIO_API TImage {
+public:
+    TImage();
+    TImage(TIMAGEINFO& info, float fill);
+    TImage(TIMAGEINFO& info, void* buffer);
+    explicit TImage(TImage* source);
+    TImage(const TImage& other);
+    TImage& operator=(const TImage& other);
+
+    // Slot 0 and 1.
+    virtual int IsValid() const;
+    virtual unsigned GetScanlineSize() const;
+
+protected:
+    // Slot 2: channels and their order; the three numbers are the grey
+    // weights of red, green and blue.
+    virtual int ChangeColorModel(TCOLORMODEL target, float red, float green, float blue);
+
+public:
+    // Slots 3 to 12: the file operations. The base versions do nothing and
+    // return 0; GetPixelValueFromFile also clears its outputs.
+    virtual int GetPixelValueFromFile(const char* path, int x, int y, int& valueCount,
+                                      unsigned* values, int& bitDepth);
+    virtual int PeekImageInfo(const char* path, int& nativeOrder);
+    virtual int ReadThumb(const char* path, unsigned& width, unsigned& height, TIMAGEINFO& info);
+    virtual int ReadImage(const char* path, int& nativeOrder, void* buffer, unsigned bufferSize,
+                          int toNative, TIMAGEINFO* info, TRECT* rect);
+    virtual int ReadMemFileImage(unsigned char* block, unsigned blockSize, int& nativeOrder,
+                                 int inPlace);
+    virtual int ReadGraphicCardFriendlyImage(const char* path, int& nativeOrder, int unpack,
+                                             void* buffer, unsigned bufferSize);
+    // The file-handle form: handle points to an int holding an open, readable
+    // POSIX file descriptor.
+    virtual int ReadImageToRectBuffer(void* handle, int& nativeOrder, TIMAGEINFO& info,
+                                      int destWidth, int rowCount, int firstRow, int destBitsPerPixel,
+                                      void* destBuffer);
+    virtual int ReadImageToRectBuffer(const char* path, int& nativeOrder, TIMAGEINFO& info,
+                                      int destWidth, int rowCount, int firstRow, int destBitsPerPixel,
+                                      void* destBuffer);
+    virtual int ReadOverlay(void* block, int blockSize, TImage* target, const char* tempFolder,
+                            int option);
+    virtual int WriteImage(const char* path, int option);
+
+    // Slot 13.
+    virtual ~TImage();
+
+    int operator==(const TImage& other) const;
+
+    unsigned GetWidth() const { return info.width; }
+    unsigned GetHeight() const { return info.height; }
+    unsigned GetBitDepth() const { return info.bitDepth; }
+    TINTLMODE GetIntlMode() const { return info.intlMode; }
+    TFILEFORMAT GetFileFormat() const { return info.fileFormat; }
+    TORIENTATION GetOrientation() const { return info.orientation; }
+    TCOLORMODEL GetColorModel() const { return info.colorModel; }
+    void GetImageInfo(TIMAGEINFO& out) const { out = info; }
+    void* GetImageBuffer() const;
+    unsigned GetBufferByteSize() const;
+    unsigned GetChannelNumber(TCOLORMODEL* model = nullptr) const;
+
+    void SetImageInfo(TIMAGEINFO& newInfo) { info = newInfo; }
+    void SetFileFormat(TFILEFORMAT format) { info.fileFormat = format; }
+    void SetOrientation(TORIENTATION orientation) { info.orientation = orientation; }
+    void SetExternal(int isExternal) { external = isExternal; }
+    void SetBuffer(void* buffer, bool isExternal);
+
+    // Brings the pixels to the target's bit depth, colour model and
+    // interleave mode, in that order.
+    int ChangeImageInfo(TIMAGEINFO& target);
+
+    int Resize(unsigned width, unsigned height, TFILTER filter);
+    int Resize(float scaleX, float scaleY, TFILTER filter);
+    int Flop();
+
+protected:
+    int ChangeInterleaveMode(TINTLMODE target);
+    int ChangeBitDepth(unsigned target, int swapped);
+    int ResizeNN(unsigned width, unsigned height);
+    void ClearImageBuffer();
+
+    // Allocates an owned buffer of GetBufferByteSize() bytes filled with the
+    // value of the fill constructor. A format class whose scanline rule
+    // differs from the base rule calls it again from its own constructor.
+    void AllocateFilledBuffer(float fill);
+    // Installs a buffer of the current bit depth (8-bit pointer for depths 8
+    // and 10, 16-bit pointer for 16) and records whether it is owned.
+    void InstallBuffer(void* buffer, int isExternal);
+    // Releases the buffer and leaves the image without one; the failure path
+    // of every read.
+    int FailWithoutBuffer();
+
+    // Shared bodies of operations that several format classes offer alike.
+    // ReadGraphicCardFriendlyImage through the class's own ReadImage and the
+    // conversions to 8-bit, pixel-interleaved CM_BGRA.
+    int ReadGraphicCardFriendlyImageByConversion(const char* path, int& nativeOrder, void* buffer,
+                                                 unsigned bufferSize);
+    // ReadOverlay through the class's own ReadMemFileImage (in place), then
+    // the row copy into the target.
+    int ReadOverlayThroughMemFile(void* block, int blockSize, TImage* target);
+    // The row copy of ReadOverlay: the target takes this image's layout
+    // fields and receives its rows, clipped to the shorter scanline and the
+    // smaller height.
+    int CopyRowsIntoOverlayTarget(TImage* target) const;
+    // The path form of ReadImageToRectBuffer: opens the file, calls the
+    // file-handle form and closes it.
+    int ReadImageToRectBufferFromPath(const char* path, int& nativeOrder, TIMAGEINFO& info,
+                                      int destWidth, int rowCount, int firstRow,
+                                      int destBitsPerPixel, void* destBuffer);
+
+    TIMAGEINFO info;
+    uint8_t* buffer8;
+    uint16_t* buffer16;
+    int external;
+
+private:
+    void CopyPixelsFrom(const TImage& source);
+};

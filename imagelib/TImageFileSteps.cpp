@@ -1,0 +1,83 @@
+// Steps of the file operations that several format classes share: the
+// display-ready read, the overlay row copy and the path form of the band read.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "TImage.h"
+
+int TImage::ReadGraphicCardFriendlyImageByConversion(const char* path, int& nativeOrder,
+                                                     void* buffer, unsigned bufferSize)
+{
+    if (!ReadImage(path, nativeOrder, buffer, bufferSize, 1, nullptr, nullptr))
+        return 0;
+    if (info.bitDepth == 8 && info.intlMode == IM_PIXEL && info.colorModel == CM_BGRA)
+        return 1;
+    if (!ChangeBitDepth(8, 0) || !ChangeColorModel(CM_BGRA, 0.222f, 0.707f, 0.071f) ||
+        !ChangeInterleaveMode(IM_PIXEL))
+        return 0;
+    if (!buffer || GetImageBuffer() == buffer)
+        return 1;
+    const unsigned bytes = GetBufferByteSize();
+    if (bytes > bufferSize)
+        return 0;
+    std::memcpy(buffer, buffer8, bytes);
+    ClearImageBuffer();
+    InstallBuffer(buffer, 1);
+    return 1;
+}
+
+int TImage::ReadOverlayThroughMemFile(void* block, int blockSize, TImage* target)
+{
+    if (blockSize < 0)
+        return 0;
+    int nativeOrder = 1;
+    if (!ReadMemFileImage(static_cast<unsigned char*>(block), static_cast<unsigned>(blockSize),
+                          nativeOrder, 1))
+        return 0;
+    return CopyRowsIntoOverlayTarget(target);
+}
+
+int TImage::CopyRowsIntoOverlayTarget(TImage* target) const
+{
+    const auto* source = static_cast<const uint8_t*>(GetImageBuffer());
+    if (!target || !source)
+        return 0;
+    target->info.bitDepth = info.bitDepth;
+    target->info.intlMode = info.intlMode;
+    target->info.orientation = info.orientation;
+    target->info.colorModel = info.colorModel;
+    auto* dest = static_cast<uint8_t*>(target->GetImageBuffer());
+    if (!dest)
+        return 0;
+    const unsigned sourceStride = GetScanlineSize();
+    const unsigned destStride = target->GetScanlineSize();
+    const unsigned rows = std::min(info.height, target->info.height);
+    if (sourceStride == destStride) {
+        std::memcpy(dest, source, static_cast<size_t>(sourceStride) * rows);
+        return 1;
+    }
+    const unsigned rowBytes = std::min(sourceStride, destStride);
+    for (unsigned row = 0; row < rows; ++row)
+        std::memcpy(dest + static_cast<size_t>(row) * destStride,
+                    source + static_cast<size_t>(row) * sourceStride, rowBytes);
+    return 1;
+}
+
+int TImage::ReadImageToRectBufferFromPath(const char* path, int& nativeOrder, TIMAGEINFO& out,
+                                          int destWidth, int rowCount, int firstRow,
+                                          int destBitsPerPixel, void* destBuffer)
+{
+    if (!path || !*path)
+        return 0;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const int result = ReadImageToRectBuffer(static_cast<void*>(&fd), nativeOrder, out, destWidth,
+                                             rowCount, firstRow, destBitsPerPixel, destBuffer);
+    close(fd);
+    return result;
+}

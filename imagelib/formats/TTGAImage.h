@@ -1,0 +1,64 @@
+#pragma once
+// TTGAImage: Targa files. Reads uncompressed (type 2) and run-length-encoded
+// (type 10) true-colour files of 24 and 32 bits per pixel, writes
+// uncompressed 24-bit files. The object holds the 18-byte file header as it
+// stands in the file (little-endian, the machine order).
+#include <cstdint>
+
+#include "TImage.h"
+
+namespace pixio {
+class InputFile;
+}
+
+class PIXIO_API TTGAImage : public TImage {
+public:
+    static constexpr unsigned kHeaderSize = 18;
+
+    TTGAImage();
+    TTGAImage(TIMAGEINFO& info, float fill);
+    TTGAImage(TIMAGEINFO& info, void* buffer);
+    explicit TTGAImage(TImage* source);
+    TTGAImage(const TTGAImage& other);
+    TTGAImage& operator=(const TTGAImage& other);
+    ~TTGAImage() override;
+
+    int GetPixelValueFromFile(const char* path, int x, int y, int& valueCount, unsigned* values,
+                              int& bitDepth) override;
+    int PeekImageInfo(const char* path, int& nativeOrder) override;
+    int ReadThumb(const char* path, unsigned& width, unsigned& height, TIMAGEINFO& info) override;
+    int ReadImage(const char* path, int& nativeOrder, void* buffer, unsigned bufferSize,
+                  int toNative, TIMAGEINFO* info, TRECT* rect) override;
+    int ReadMemFileImage(unsigned char* block, unsigned blockSize, int& nativeOrder,
+                         int inPlace) override;
+    int ReadGraphicCardFriendlyImage(const char* path, int& nativeOrder, int unpack, void* buffer,
+                                     unsigned bufferSize) override;
+    int ReadImageToRectBuffer(void* handle, int& nativeOrder, TIMAGEINFO& info, int destWidth,
+                              int rowCount, int firstRow, int destBitsPerPixel,
+                              void* destBuffer) override;
+    int ReadImageToRectBuffer(const char* path, int& nativeOrder, TIMAGEINFO& info, int destWidth,
+                              int rowCount, int firstRow, int destBitsPerPixel,
+                              void* destBuffer) override;
+    int ReadOverlay(void* block, int blockSize, TImage* target, const char* tempFolder,
+                    int option) override;
+    int WriteImage(const char* path, int option) override;
+
+    // Exchanges the bytes of each 16-bit header field when toNative is 0.
+    void ByteSwapHeader(int toNative);
+
+private:
+    // Checks the held header and fills the description from it.
+    int Initialize(int& nativeOrder);
+    // Brings the image into the layout the writer supports and rebuilds the
+    // header for it.
+    int Finalize();
+
+    bool IsRunLength() const;
+    // Where the pixel data begins: after the header, the ID field and any
+    // colour map the header announces.
+    uint64_t PixelDataOffset() const;
+    // Reads the header of an open file into the held header and checks it.
+    int ReadHeader(pixio::InputFile& file, int& nativeOrder);
+
+    uint8_t header[kHeaderSize];
+};
