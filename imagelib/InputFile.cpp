@@ -50,17 +50,22 @@ bool InputFile::Skip(int64_t delta)
 
 bool InputFile::Read(void* destination, size_t bytes)
 {
+    return ReadUpTo(destination, bytes) == bytes;
+}
+
+size_t InputFile::ReadUpTo(void* destination, size_t bytes)
+{
     auto* out = static_cast<uint8_t*>(destination);
-    while (bytes > 0) {
-        const ssize_t got = read(fd_, out, bytes);
+    size_t delivered = 0;
+    while (delivered < bytes) {
+        const ssize_t got = read(fd_, out + delivered, bytes - delivered);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return false;
-        out += got;
-        bytes -= static_cast<size_t>(got);
+            break;
+        delivered += static_cast<size_t>(got);
     }
-    return true;
+    return delivered;
 }
 
 bool InputFile::ReadAt(uint64_t offset, void* destination, size_t bytes) const

@@ -25,6 +25,9 @@ public:
     bool Skip(int64_t delta);
     // Reads exactly bytes bytes at the current position.
     bool Read(void* destination, size_t bytes);
+    // Reads up to bytes bytes at the current position, stopping early only at
+    // the end of the file or on an error; returns the count delivered.
+    size_t ReadUpTo(void* destination, size_t bytes);
     // Reads exactly bytes bytes at offset; the current position is kept.
     bool ReadAt(uint64_t offset, void* destination, size_t bytes) const;
 

@@ -5,6 +5,7 @@
 // an exhausted heap, so every caller treats both alike (a failed read).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "PixioExport.h"
 
@@ -18,5 +19,18 @@ PIXIO_API void FreePixels(void* buffer);
 // 32-bit buffer sizes of TImage can express.
 PIXIO_API void SetPixelAllocationLimit(uint64_t bytes);
 PIXIO_API uint64_t PixelAllocationLimit();
+
+struct PixelDeleter {
+    void operator()(void* buffer) const { FreePixels(buffer); }
+};
+
+// A scratch block of a reader (compressed data, one row), freed on every
+// path; null when it cannot be allocated.
+using ScratchBlock = std::unique_ptr<uint8_t[], PixelDeleter>;
+
+inline ScratchBlock AllocateScratch(uint64_t bytes)
+{
+    return ScratchBlock(static_cast<uint8_t*>(AllocatePixels(bytes)));
+}
 
 }  // namespace pixio

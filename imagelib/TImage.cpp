@@ -200,6 +200,34 @@ int TImage::FailWithoutBuffer()
     return 0;
 }
 
+bool TImage::AcquireReadBuffer(void* buffer, unsigned bufferSize, uint64_t bytes)
+{
+    if (buffer) {
+        external = 1;
+        if (bufferSize < bytes)
+            return false;
+        InstallBuffer(buffer, 1);
+        return true;
+    }
+    void* owned = pixio::AllocatePixels(bytes);
+    if (!owned)
+        return false;
+    InstallBuffer(owned, 0);
+    return true;
+}
+
+bool TImage::CompleteThumbSize(unsigned fileWidth, unsigned fileHeight, unsigned& width,
+                               unsigned& height)
+{
+    if ((width == 0 && height == 0) || fileWidth == 0 || fileHeight == 0)
+        return false;
+    if (height == 0)
+        height = static_cast<unsigned>(uint64_t{fileHeight} * width / fileWidth);
+    else if (width == 0)
+        width = static_cast<unsigned>(uint64_t{height} * fileWidth / fileHeight);
+    return true;
+}
+
 int TImage::operator==(const TImage& other) const
 {
     if (!IsValid() || !other.IsValid())

@@ -102,6 +102,15 @@ protected:
     // Releases the buffer and leaves the image without one; the failure path
     // of every read.
     int FailWithoutBuffer();
+    // The buffer a read fills: the caller's (not owned; false when smaller
+    // than bytes) or a new owned one (false when it cannot be allocated).
+    // The current buffer must already be released.
+    bool AcquireReadBuffer(void* buffer, unsigned bufferSize, uint64_t bytes);
+    // Completes a wanted thumbnail size from the file's aspect ratio: a zero
+    // width or height is computed from the other, truncated. False when both
+    // are zero or the file has no extent.
+    static bool CompleteThumbSize(unsigned fileWidth, unsigned fileHeight, unsigned& width,
+                                  unsigned& height);
 
     // Shared bodies of operations that several format classes offer alike.
     // ReadGraphicCardFriendlyImage through the class's own ReadImage and the

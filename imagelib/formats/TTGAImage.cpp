@@ -1,23 +1,312 @@
-// Targa reading and writing (being written).
+// Targa files: the header table, the header check, whole-image reads from a
+// file or a memory block, single pixels, and the writer.
 #include "TTGAImage.h"
 
 #include <cstring>
 
-TTGAImage::TTGAImage() : TImage() { std::memset(header, 0, sizeof header); info.fileFormat = FF_TARGA; }
-TTGAImage::TTGAImage(TIMAGEINFO& i, float fill) : TImage(i, fill) { std::memset(header, 0, sizeof header); info.fileFormat = FF_TARGA; }
-TTGAImage::TTGAImage(TIMAGEINFO& i, void* b) : TImage(i, b) { std::memset(header, 0, sizeof header); info.fileFormat = FF_TARGA; }
-TTGAImage::TTGAImage(TImage* s) : TImage(s) { std::memset(header, 0, sizeof header); info.fileFormat = FF_TARGA; }
-TTGAImage::TTGAImage(const TTGAImage& o) : TImage(o) { std::memcpy(header, o.header, sizeof header); }
-TTGAImage& TTGAImage::operator=(const TTGAImage& o) { TImage::operator=(o); std::memcpy(header, o.header, sizeof header); return *this; }
+#include "HeaderField.h"
+#include "InputFile.h"
+#include "OutputFile.h"
+#include "PixelMemory.h"
+#include "SizeGuard.h"
+#include "TargaRle.h"
+
+namespace {
+
+using pixio::GetField;
+using pixio::HeaderField;
+using pixio::SetField;
+
+constexpr HeaderField kIdLength{0, 1, false};
+constexpr HeaderField kColorMapType{1, 1, false};
+constexpr HeaderField kImageType{2, 1, false};
+constexpr HeaderField kColorMapFirst{3, 2, true};
+constexpr HeaderField kColorMapLength{5, 2, true};
+constexpr HeaderField kColorMapEntrySize{7, 1, false};
+constexpr HeaderField kXOrigin{8, 2, true};
+constexpr HeaderField kYOrigin{10, 2, true};
+constexpr HeaderField kWidth{12, 2, true};
+constexpr HeaderField kHeight{14, 2, true};
+constexpr HeaderField kPixelDepth{16, 1, false};
+constexpr HeaderField kDescriptor{17, 1, false};
+
+constexpr HeaderField kHeaderTable[] = {
+    kIdLength, kColorMapType, kImageType, kColorMapFirst, kColorMapLength, kColorMapEntrySize,
+    kXOrigin,  kYOrigin,      kWidth,     kHeight,        kPixelDepth,     kDescriptor,
+};
+
+constexpr uint32_t kUncompressed = 2;
+constexpr uint32_t kRunLength = 10;
+constexpr uint32_t kColorMapPresent = 1;
+constexpr uint32_t kLargestSide = 65535;
+
+// Descriptor bit 5: rows stored top first; bit 4: pixels stored right to left.
+constexpr uint32_t kTopOrigin = 0x20;
+constexpr uint32_t kRightOrigin = 0x10;
+
+TORIENTATION OrientationOf(uint32_t descriptor)
+{
+    const bool right = descriptor & kRightOrigin;
+    if (descriptor & kTopOrigin)
+        return right ? OR_TOPRIGHT : OR_TOPLEFT;
+    return right ? OR_BOTTOMRIGHT : OR_BOTTOMLEFT;
+}
+
+}  // namespace
+
+TTGAImage::TTGAImage() : TImage(), header{}
+{
+    info.fileFormat = FF_TARGA;
+    info.orientation = OR_BOTTOMLEFT;
+}
+
+TTGAImage::TTGAImage(TIMAGEINFO& description, float fill) : TImage(description, fill), header{}
+{
+    info.fileFormat = FF_TARGA;
+}
+
+TTGAImage::TTGAImage(TIMAGEINFO& description, void* buffer) : TImage(description, buffer), header{}
+{
+    info.fileFormat = FF_TARGA;
+}
+
+TTGAImage::TTGAImage(TImage* source) : TImage(source), header{}
+{
+    info.fileFormat = FF_TARGA;
+}
+
+TTGAImage::TTGAImage(const TTGAImage& other) : TImage(other)
+{
+    std::memcpy(header, other.header, sizeof header);
+}
+
+TTGAImage& TTGAImage::operator=(const TTGAImage& other)
+{
+    if (this == &other)
+        return *this;
+    TImage::operator=(other);
+    std::memcpy(header, other.header, sizeof header);
+    return *this;
+}
+
 TTGAImage::~TTGAImage() = default;
-int TTGAImage::GetPixelValueFromFile(const char*, int, int, int&, unsigned*, int&) { return 0; }
-int TTGAImage::PeekImageInfo(const char*, int&) { return 0; }
-int TTGAImage::ReadThumb(const char*, unsigned&, unsigned&, TIMAGEINFO&) { return 0; }
-int TTGAImage::ReadImage(const char*, int&, void*, unsigned, int, TIMAGEINFO*, TRECT*) { return 0; }
-int TTGAImage::ReadMemFileImage(unsigned char*, unsigned, int&, int) { return 0; }
-int TTGAImage::ReadGraphicCardFriendlyImage(const char*, int&, int, void*, unsigned) { return 0; }
-int TTGAImage::ReadImageToRectBuffer(void*, int&, TIMAGEINFO&, int, int, int, int, void*) { return 0; }
-int TTGAImage::ReadImageToRectBuffer(const char*, int&, TIMAGEINFO&, int, int, int, int, void*) { return 0; }
-int TTGAImage::ReadOverlay(void*, int, TImage*, const char*, int) { return 0; }
-int TTGAImage::WriteImage(const char*, int) { return 0; }
-void TTGAImage::ByteSwapHeader(int) {}
+
+void TTGAImage::ByteSwapHeader(int toNative)
+{
+    if (toNative == 0)
+        pixio::SwapFields(header, kHeaderTable);
+}
+
+int TTGAImage::Initialize(int& nativeOrder)
+{
+    nativeOrder = 1;
+    const uint32_t depth = GetField(header, kPixelDepth);
+    if (depth != 24 && depth != 32)
+        return 0;
+    if (GetField(header, kColorMapType) != kColorMapPresent)
+        SetField(header, kColorMapType, 0);
+    const uint32_t type = GetField(header, kImageType);
+    if (type != kUncompressed && type != kRunLength)
+        return 0;
+    info.width = GetField(header, kWidth);
+    info.height = GetField(header, kHeight);
+    info.bitDepth = 8;
+    info.fileFormat = FF_TARGA;
+    info.intlMode = IM_PIXEL;
+    info.orientation = OrientationOf(GetField(header, kDescriptor));
+    info.colorModel = depth == 24 ? CM_BGR : CM_BGRA;
+    return 1;
+}
+
+bool TTGAImage::IsRunLength() const
+{
+    return GetField(header, kImageType) == kRunLength;
+}
+
+uint64_t TTGAImage::PixelDataOffset() const
+{
+    uint64_t offset = kHeaderSize + GetField(header, kIdLength);
+    if (GetField(header, kColorMapType) == kColorMapPresent) {
+        const uint32_t entryBytes = (GetField(header, kColorMapEntrySize) + 7) / 8;
+        offset += uint64_t{GetField(header, kColorMapLength)} * entryBytes;
+    }
+    return offset;
+}
+
+bool TTGAImage::HoldsPixelData(uint64_t available, uint64_t imageBytes) const
+{
+    const uint64_t offset = PixelDataOffset();
+    if (!IsRunLength())
+        return pixio::HoldsBytes(available, offset, imageBytes);
+    return offset <= available &&
+           imageBytes <= pixio::TargaRleLargestOutput(available - offset, GetChannelNumber());
+}
+
+int TTGAImage::ReadHeader(pixio::InputFile& file, int& nativeOrder)
+{
+    if (!file.Read(header, kHeaderSize))
+        return 0;
+    return Initialize(nativeOrder);
+}
+
+int TTGAImage::PeekImageInfo(const char* path, int& nativeOrder)
+{
+    pixio::InputFile file;
+    if (!file.Open(path))
+        return 0;
+    return ReadHeader(file, nativeOrder);
+}
+
+int TTGAImage::ReadImage(const char* path, int& nativeOrder, void* buffer, unsigned bufferSize,
+                         int /*toNative*/, TIMAGEINFO* description, TRECT* rect)
+{
+    if (description || rect)
+        return 0;
+    pixio::InputFile file;
+    if (!file.Open(path))
+        return 0;
+    file.ExpectSequential();
+    if (!ReadHeader(file, nativeOrder))
+        return 0;
+    uint64_t bytes = 0;
+    if (!pixio::PixelBufferBytes({GetScanlineSize(), info.height}, bytes))
+        return 0;
+    uint64_t fileSize = 0;
+    const bool sized = file.Size(fileSize);
+    if (sized && !HoldsPixelData(fileSize, bytes))
+        return 0;
+    ClearImageBuffer();
+    if (!AcquireReadBuffer(buffer, bufferSize, bytes))
+        return FailWithoutBuffer();
+    const uint64_t offset = PixelDataOffset();
+    if (!file.Seek(offset))
+        return FailWithoutBuffer();
+    if (!IsRunLength())
+        return file.Read(buffer8, bytes) ? 1 : FailWithoutBuffer();
+
+    const uint64_t packetBytes = sized ? fileSize - offset : bytes;
+    pixio::ScratchBlock packets = pixio::AllocateScratch(packetBytes);
+    if (!packets)
+        return FailWithoutBuffer();
+    const size_t delivered = file.ReadUpTo(packets.get(), packetBytes);
+    const size_t decoded =
+        pixio::DecodeTargaRle(packets.get(), delivered, buffer8, bytes, GetChannelNumber());
+    return decoded == bytes ? 1 : FailWithoutBuffer();
+}
+
+int TTGAImage::ReadMemFileImage(unsigned char* block, unsigned blockSize, int& nativeOrder,
+                                int inPlace)
+{
+    if (!block || blockSize <= kHeaderSize)
+        return 0;
+    std::memcpy(header, block, kHeaderSize);
+    if (blockSize < kHeaderSize + GetField(header, kIdLength) || !Initialize(nativeOrder))
+        return 0;
+    uint64_t bytes = 0;
+    if (!pixio::PixelBufferBytes({GetScanlineSize(), info.height}, bytes) ||
+        !HoldsPixelData(blockSize, bytes))
+        return 0;
+    ClearImageBuffer();
+    const uint64_t offset = PixelDataOffset();
+    if (!IsRunLength() && inPlace) {
+        InstallBuffer(block + offset, 1);
+        return 1;
+    }
+    if (!AcquireReadBuffer(nullptr, 0, bytes))
+        return FailWithoutBuffer();
+    if (!IsRunLength()) {
+        std::memcpy(buffer8, block + offset, bytes);
+        return 1;
+    }
+    const size_t decoded = pixio::DecodeTargaRle(block + offset, blockSize - offset, buffer8, bytes,
+                                                 GetChannelNumber());
+    return decoded == bytes ? 1 : FailWithoutBuffer();
+}
+
+int TTGAImage::ReadGraphicCardFriendlyImage(const char* path, int& nativeOrder, int /*unpack*/,
+                                            void* buffer, unsigned bufferSize)
+{
+    return ReadGraphicCardFriendlyImageByConversion(path, nativeOrder, buffer, bufferSize);
+}
+
+int TTGAImage::ReadOverlay(void* block, int blockSize, TImage* target, const char* /*tempFolder*/,
+                           int /*option*/)
+{
+    return ReadOverlayThroughMemFile(block, blockSize, target);
+}
+
+int TTGAImage::ReadImageToRectBuffer(void*, int&, TIMAGEINFO&, int, int, int, int, void*)
+{
+    return 0;
+}
+
+int TTGAImage::ReadImageToRectBuffer(const char*, int&, TIMAGEINFO&, int, int, int, int, void*)
+{
+    return 0;
+}
+
+int TTGAImage::GetPixelValueFromFile(const char* path, int x, int y, int& valueCount,
+                                     unsigned* values, int& bitDepth)
+{
+    if (valueCount > 0 && !values)
+        return 0;
+    if (values && valueCount > 0)
+        std::memset(values, 0, sizeof(unsigned) * static_cast<size_t>(valueCount));
+    int nativeOrder = 1;
+    if (!PeekImageInfo(path, nativeOrder))
+        return 0;
+    const unsigned channels = GetChannelNumber();
+    if (x < 0 || y < 0 || static_cast<unsigned>(x) >= info.width ||
+        static_cast<unsigned>(y) >= info.height || valueCount < static_cast<int>(channels))
+        return 0;
+    valueCount = static_cast<int>(channels);
+    bitDepth = 8;
+    const uint64_t within = uint64_t{GetScanlineSize()} * static_cast<unsigned>(y) +
+                            uint64_t{channels} * static_cast<unsigned>(x);
+    uint8_t samples[4];
+    if (IsRunLength()) {
+        if (!ReadImage(path, nativeOrder, nullptr, 0, 1, nullptr, nullptr))
+            return 0;
+        std::memcpy(samples, buffer8 + within, channels);
+    } else {
+        pixio::InputFile file;
+        if (!file.Open(path) || !file.ReadAt(PixelDataOffset() + within, samples, channels))
+            return 0;
+    }
+    for (unsigned c = 0; c < channels; ++c)
+        values[c] = samples[c] * 0x01010101u;
+    return 1;
+}
+
+int TTGAImage::Finalize()
+{
+    if (!IsValid() || info.width > kLargestSide || info.height > kLargestSide)
+        return 0;
+    if (!ChangeBitDepth(8, 0) || !ChangeColorModel(CM_BGR, 0.222f, 0.707f, 0.071f) ||
+        !ChangeInterleaveMode(IM_PIXEL))
+        return 0;
+    // The file declares bottom-first rows (descriptor 0): top-first images
+    // are turned over so that every reader sees them upright.
+    const bool topFirst = info.orientation == OR_TOPLEFT || info.orientation == OR_TOPRIGHT;
+    if (topFirst && !Flop())
+        return 0;
+    info.orientation = OR_BOTTOMLEFT;
+    for (const HeaderField& field : kHeaderTable)
+        SetField(header, field, 0);
+    SetField(header, kImageType, kUncompressed);
+    SetField(header, kWidth, info.width);
+    SetField(header, kHeight, info.height);
+    SetField(header, kPixelDepth, info.bitDepth * GetChannelNumber());
+    return 1;
+}
+
+int TTGAImage::WriteImage(const char* path, int /*option*/)
+{
+    if (!path || !*path || !Finalize())
+        return 0;
+    pixio::OutputFile file;
+    if (!file.Create(path))
+        return 0;
+    const bool written = file.Write(header, kHeaderSize) && file.Write(buffer8, GetBufferByteSize());
+    return written && file.Commit() ? 1 : 0;
+}

@@ -57,6 +57,12 @@ private:
     // Where the pixel data begins: after the header, the ID field and any
     // colour map the header announces.
     uint64_t PixelDataOffset() const;
+    // Whether available bytes (a file's or block's length) can deliver
+    // imageBytes of pixels after the pixel data offset: all of them for an
+    // uncompressed file, enough packets to expand to them for run-length data.
+    bool HoldsPixelData(uint64_t available, uint64_t imageBytes) const;
+    // Point-samples the rows of an uncompressed file into the buffer.
+    int SampleThumbRows(pixio::InputFile& file, unsigned width, unsigned height);
     // Reads the header of an open file into the held header and checks it.
     int ReadHeader(pixio::InputFile& file, int& nativeOrder);
 

@@ -1,0 +1,30 @@
+#pragma once
+// The guard every reader passes between the header check and the first
+// allocation: sizes are overflow-checked products that must fit the 32-bit
+// buffer sizes of TImage, and the bytes a header promises must lie inside
+// the file or memory block that is to deliver them.
+#include <cstdint>
+#include <initializer_list>
+
+#include "Numeric.h"
+
+namespace pixio {
+
+// The product of the factors when it is non-zero and fits in 32 bits.
+inline bool PixelBufferBytes(std::initializer_list<uint64_t> factors, uint64_t& bytes)
+{
+    uint64_t product = 0;
+    if (!CheckedProduct(factors, product) || product == 0 || product > UINT32_MAX)
+        return false;
+    bytes = product;
+    return true;
+}
+
+// True when bytes bytes starting at offset lie inside a file or block of
+// size bytes.
+inline bool HoldsBytes(uint64_t size, uint64_t offset, uint64_t bytes)
+{
+    return offset <= size && bytes <= size - offset;
+}
+
+}  // namespace pixio
