@@ -1,0 +1,33 @@
+#pragma once
+// The ordered list of frame paths of a render: every frame of every sequence
+// of the playlist, in playing order. It keeps the sequences themselves and
+// makes each path when it is asked for, so a range of two billion frames is
+// walked without ever being held in memory.
+#include "Sequence.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FrameList {
+public:
+    struct Position {
+        size_t sequence = 0;
+        int64_t frame = 0;
+    };
+
+    // Takes over a sequence; its frames follow those already in the list.
+    void Append(std::unique_ptr<Sequence> sequence);
+
+    int64_t Size() const { return total; }
+    Position Begin() const { return {}; }
+    bool AtEnd(const Position& position) const { return position.sequence >= sequences.size(); }
+    // Full path (directory and frame name) of the frame at position.
+    std::string PathAt(const Position& position) const;
+    void Advance(Position& position) const;
+
+private:
+    std::vector<std::unique_ptr<Sequence>> sequences;
+    int64_t total = 0;
+};

@@ -1,0 +1,37 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(CommandLine, ModesAndScriptPaths)
+{
+    using Mode = CommandLine::Mode;
+    struct Case { std::vector<std::string> args; Mode mode; std::string path; bool list; };
+    const Case cases[] = {
+        {{}, Mode::About, "", false},
+        {{"-install"}, Mode::Install, "", false},
+        {{"-s", "/tmp/a b.txt"}, Mode::Script, "/tmp/a b.txt", false},
+        {{"-s", "/tmp/100%.txt\"\""}, Mode::Script, "/tmp/100%.txt", false},
+        {{"-s \"/tmp/x y.txt\""}, Mode::Script, "/tmp/x y.txt", false},
+        {{"-s /tmp/plain.txt"}, Mode::Script, "/tmp/plain.txt", false},
+        {{"-s", "/tmp/s.txt", "--list"}, Mode::Script, "/tmp/s.txt", true},
+        {{"--list", "-s", "/tmp/s.txt"}, Mode::Script, "/tmp/s.txt", true},
+        {{"--help"}, Mode::Help, "", false},
+        {{"-h", "-s"}, Mode::Help, "", false},
+        {{"-install", "extra"}, Mode::Invalid, "", false},
+        {{"--bogus", "-s", "x"}, Mode::Invalid, "", false},
+        {{"-s"}, Mode::Invalid, "", false},
+        {{"script.txt"}, Mode::Invalid, "", false},
+        {{"--list"}, Mode::Invalid, "", true},
+    };
+    for (const Case& c : cases) {
+        CommandLine line(c.args);
+        std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(line.GetMode(), c.mode) << shown;
+        EXPECT_EQ(line.ScriptPath(), c.path) << shown;
+        EXPECT_EQ(line.ListOnly(), c.list) << shown;
+        EXPECT_EQ(line.Error().empty(), c.mode != Mode::Invalid) << shown;
+    }
+}

@@ -1,0 +1,165 @@
+#include "Files.h"
+#include "InstallPath.h"
+#include "Registry.h"
+#include "StrobixApp.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+namespace reg = platform::registry;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the real program with its standard input closed off from any terminal.
+ProgramRun Strobix(const std::string& arguments)
+{
+    fs::path tmp = std::getenv("TMPDIR");
+    fs::path bin = fs::path(std::getenv("STROBIX_BIN_DIR")) / "strobix";
+    std::string command = Quote(bin.string()) + " " + arguments + " </dev/null >" + Quote((tmp / "out.txt").string()) +
+                          " 2>" + Quote((tmp / "err.txt").string());
+    ProgramRun run;
+    int raw = std::system(("setsid " + command).c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFile(tmp / "out.txt");
+    run.err = ReadFile(tmp / "err.txt");
+    return run;
+}
+
+fs::path WriteScript(const std::string& name, const std::string& text)
+{
+    fs::path path = fs::path(std::getenv("TMPDIR")) / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+}  // namespace
+
+TEST(Startup, ListsFramesInPlayingOrder)
+{
+    fs::path script = WriteScript("list.txt",
+                                  "# Strobix script\r\n"
+                                  "\r\n"
+                                  "\"/shots/a.####.tga\"\t9\t11\tfirst shot\r\n"
+                                  "faulty line\r\n"
+                                  "'/shots/title card.tga' 5 1\r\n"
+                                  "\"C:\\f\\b.%03d.dpx\" 0 1\n");
+    ProgramRun run = Strobix("-s " + Quote(script.string()) + " --list");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "/shots/a.0009.tga\n/shots/a.0010.tga\n/shots/a.0011.tga\n"
+              "/shots/title card.tga\n"
+              "C:\\f\\b.000.dpx\nC:\\f\\b.001.dpx\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Startup, ScriptFailuresEndWithMessageAndStatus)
+{
+    fs::path comments = WriteScript("comments.txt", "# one\n! two\n\n   # three\n");
+    ProgramRun empty = Strobix("-s " + Quote(comments.string()) + " --list");
+    EXPECT_NE(empty.status, 0);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.err, "Error: Empty playlist!\n");
+
+    std::string missing = std::string(std::getenv("TMPDIR")) + "/100%d missing.txt";
+    ProgramRun absent = Strobix("-s " + Quote(missing) + " --list");
+    EXPECT_NE(absent.status, 0);
+    EXPECT_EQ(absent.err, "Error: Could not open script file: " + missing + "!\n");
+
+    ProgramRun singleString = Strobix(Quote("-s \"" + missing + "\""));
+    EXPECT_EQ(singleString.err, "Error: Could not open script file: " + missing + "!\n");
+
+    ProgramRun usage = Strobix("--frobnicate");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("Usage:"), std::string::npos);
+}
+
+TEST(Startup, HugeRangeLoadsAsARange)
+{
+    fs::path script = WriteScript("huge.txt", "\"/f/a.#.tga\" 0 2000000000\n\"/f/b.#.tga\" 1 3\n");
+    StrobixApp app;
+    int64_t total = 0;
+    ASSERT_TRUE(app.LoadScript(script.string(), total));
+    EXPECT_EQ(total, 2000000004);
+    ASSERT_EQ(app.Playlist().size(), 2u);
+    EXPECT_EQ(app.Playlist()[0]->GetFrameCount(), 2000000001);
+
+    fs::path three = WriteScript("three.txt", "\"/f/a.#.tga\" 1999999998 2000000000\n");
+    ProgramRun run = Strobix("--list -s " + Quote(three.string()));
+    EXPECT_EQ(run.out, "/f/a.1999999998.tga\n/f/a.1999999999.tga\n/f/a.2000000000.tga\n");
+}
+
+TEST(Startup, InstallRegistersExecutableAndEnds)
+{
+    fs::path dir = std::getenv("STROBIX_REGISTRY_DIR");
+    fs::remove(dir / "user.reg");
+    fs::remove(dir / "machine.reg");
+    ProgramRun run = Strobix("-install");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out + run.err, "");
+
+    fs::path binary = fs::canonical(fs::path(std::getenv("STROBIX_BIN_DIR")) / "strobix");
+    for (reg::Hive hive : {reg::Hive::CurrentUser, reg::Hive::LocalMachine}) {
+        reg::RegistryKey key;
+        ASSERT_EQ(key.Open(hive, kStrobixKey, reg::Access::Read), reg::Status::Success);
+        size_t size = 0;
+        ASSERT_EQ(key.QueryValueSize("strobixdir", size), reg::Status::Success);
+        std::string value(size, '\0');
+        ASSERT_EQ(key.QueryValue("strobixdir", value.data(), size), reg::Status::Success);
+        EXPECT_EQ(value, binary.string());
+    }
+}
+
+TEST(Startup, AboutBoxWithoutArguments)
+{
+    ProgramRun run = Strobix("");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.rfind("About Strobix: Strobix Version 2.0", 0), 0u) << run.err;
+}
+
+TEST(Startup, ExitRemovesTemporaryFiles)
+{
+    std::string temp = platform::files::TempFolder();
+    std::string scripts;
+    ASSERT_TRUE(GetScriptFolder(scripts));
+    std::ofstream(temp + "~tp0001.tmp") << "x";
+    std::ofstream(temp + "~tpnodot") << "x";
+    std::ofstream(temp + "keep.tmp") << "x";
+    std::ofstream(scripts + "/~ts12.txt") << "x";
+    std::ofstream(scripts + "/mine.txt") << "x";
+
+    Strobix("-install");
+    EXPECT_FALSE(fs::exists(temp + "~tp0001.tmp"));
+    EXPECT_FALSE(fs::exists(temp + "~tpnodot"));
+    EXPECT_TRUE(fs::exists(temp + "keep.tmp"));
+    EXPECT_FALSE(fs::exists(scripts + "/~ts12.txt"));
+    EXPECT_TRUE(fs::exists(scripts + "/mine.txt"));
+}
