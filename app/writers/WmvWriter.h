@@ -1,0 +1,68 @@
+#pragma once
+// Writes the frames of one render into a Windows Media Video file (".wmv")
+// through the media-writer layer, with one of its system profiles. The render
+// driver constructs it, calls WriteFrame once per frame with the shared frame
+// bitmap, then Finish, and deletes it.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "DibSection.h"
+#include "mediawriter/InputMediaProps.h"
+#include "mediawriter/MediaWriterTypes.h"
+#include "mediawriter/Profile.h"
+#include "mediawriter/ProfileManager.h"
+#include "mediawriter/Writer.h"
+
+class WmvWriter {
+public:
+    using HResult = platform::mediawriter::HResult;
+    using Guid = platform::mediawriter::Guid;
+
+    enum State : int32_t { Idle = 0, Created = 1, Writing = 2 };
+
+    // Opens everything up to the output file name. On the first failure the
+    // step's message is shown and the writer stays Idle.
+    WmvWriter(const char* movieFileName, const Guid* profileId, uint32_t framesPerSecond);
+    ~WmvWriter();
+    WmvWriter(const WmvWriter&) = delete;
+    WmvWriter& operator=(const WmvWriter&) = delete;
+
+    // 0 or E_FAIL: the operation of the current state.
+    HResult WriteFrame(const platform::bitmap::DibSection& bitmap);
+    // Closes the file and releases everything; safe in any state.
+    void Finish();
+
+    State CurrentState() const { return state; }
+
+    // The system profile of a render quality: 0 Normal (and any value not
+    // listed), 1 Low, 2 High.
+    static const Guid& SystemProfileForQuality(int quality);
+
+private:
+    using Operation = HResult (WmvWriter::*)(const platform::bitmap::DibSection&);
+
+    void Open(const char* movieFileName, const Guid* profileId);
+    const char* FindVideoInput();
+    HResult WriteWhileIdle(const platform::bitmap::DibSection& bitmap);
+    HResult Begin(const platform::bitmap::DibSection& bitmap);
+    HResult WriteNextFrame(const platform::bitmap::DibSection& bitmap);
+    platform::mediawriter::MediaType InputType(const platform::bitmap::BitmapRecord& record) const;
+    void OpenFailed(const char* message);
+    HResult WritingFailed(const char* message);
+    void Cleanup();
+
+    std::unique_ptr<platform::mediawriter::Profile> profile;
+    std::unique_ptr<platform::mediawriter::Writer> writer;
+    std::unique_ptr<platform::mediawriter::InputMediaProps> inputProps;
+    std::unique_ptr<platform::mediawriter::ProfileManager> profileManager;
+    std::unique_ptr<platform::bitmap::MemoryDC> memoryDC;
+    uint32_t inputNumber = 0;
+    uint32_t framesWritten = 0;
+    uint64_t sampleTime = 0;  // milliseconds
+    uint32_t frameRate = 0;
+    State state = Idle;
+
+    static constexpr std::array<Operation, 3> operations{
+        &WmvWriter::WriteWhileIdle, &WmvWriter::Begin, &WmvWriter::WriteNextFrame};
+};

@@ -1,0 +1,189 @@
+#include "AsfVideoEncoder.h"
+
+#include <cstdio>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform::mediawriter {
+namespace {
+
+constexpr int64_t kUnitsPerMillisecond = kTimeUnitsPerSecond / 1000;
+constexpr AVRational kMilliseconds{1, 1000};
+
+AVPixelFormat SourceFormat(PixelLayout layout)
+{
+    switch (layout) {
+    case PixelLayout::Bgr24: return AV_PIX_FMT_BGR24;
+    case PixelLayout::Rgb555: return AV_PIX_FMT_RGB555LE;
+    case PixelLayout::Bgrx32: break;
+    }
+    return AV_PIX_FMT_BGR0;
+}
+
+}  // namespace
+
+void AsfVideoEncoder::Deleter::operator()(AVCodecContext* context) const
+{
+    avcodec_free_context(&context);
+}
+
+void AsfVideoEncoder::Deleter::operator()(AVFormatContext* context) const
+{
+    avio_closep(&context->pb);
+    avformat_free_context(context);
+}
+
+void AsfVideoEncoder::Deleter::operator()(AVFrame* frame) const
+{
+    av_frame_free(&frame);
+}
+
+void AsfVideoEncoder::Deleter::operator()(AVPacket* packet) const
+{
+    av_packet_free(&packet);
+}
+
+void AsfVideoEncoder::Deleter::operator()(SwsContext* context) const
+{
+    sws_freeContext(context);
+}
+
+AsfVideoEncoder::AsfVideoEncoder(const VideoInput& input) : input(input) {}
+
+AsfVideoEncoder::~AsfVideoEncoder() = default;
+
+std::unique_ptr<AsfVideoEncoder> AsfVideoEncoder::Open(const std::string& path, const VideoInput& input, uint32_t bitRate)
+{
+    std::unique_ptr<AsfVideoEncoder> encoder(new AsfVideoEncoder(input));
+    if (!encoder->CreateFormat(path) || !encoder->OpenCodec(bitRate) || !encoder->OpenConverter() ||
+        !encoder->OpenFile(path))
+        return nullptr;
+    return encoder;
+}
+
+bool AsfVideoEncoder::CreateFormat(const std::string& path)
+{
+    AVFormatContext* context = nullptr;
+    if (avformat_alloc_output_context2(&context, nullptr, "asf", path.c_str()) < 0)
+        return false;
+    format.reset(context);
+    stream = avformat_new_stream(context, nullptr);
+    return stream != nullptr;
+}
+
+bool AsfVideoEncoder::OpenCodec(uint32_t bitRate)
+{
+    const AVCodec* wmv2 = avcodec_find_encoder(AV_CODEC_ID_WMV2);
+    if (!wmv2)
+        return false;
+    codec.reset(avcodec_alloc_context3(wmv2));
+    if (!codec)
+        return false;
+    AVRational period;
+    av_reduce(&period.num, &period.den, input.averageTimePerFrame, kTimeUnitsPerSecond, INT32_MAX);
+    codec->width = input.width;
+    codec->height = input.height;
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->bit_rate = bitRate;
+    codec->time_base = period;
+    codec->framerate = av_inv_q(period);
+    codec->thread_count = 1;
+    if (format->oformat->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(codec.get(), wmv2, nullptr) < 0)
+        return false;
+    stream->time_base = kMilliseconds;
+    return avcodec_parameters_from_context(stream->codecpar, codec.get()) >= 0;
+}
+
+bool AsfVideoEncoder::OpenConverter()
+{
+    converter.reset(sws_getContext(input.width, input.height, SourceFormat(input.layout), input.width,
+                                   input.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    frame.reset(av_frame_alloc());
+    packet.reset(av_packet_alloc());
+    if (!converter || !frame || !packet)
+        return false;
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = input.width;
+    frame->height = input.height;
+    return av_frame_get_buffer(frame.get(), 0) >= 0;
+}
+
+bool AsfVideoEncoder::OpenFile(const std::string& path)
+{
+    if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+        return false;
+    if (avformat_write_header(format.get(), nullptr) >= 0)
+        return true;
+    avio_closep(&format->pb);
+    std::remove(path.c_str());
+    return false;
+}
+
+void AsfVideoEncoder::Convert(const uint8_t* pixels)
+{
+    const uint8_t* source = pixels;
+    int sourceStride = static_cast<int>(input.stride);
+    if (input.bottomUp) {
+        // Start at the picture's top row, the last one in memory, and walk up.
+        source += input.stride * static_cast<size_t>(input.height - 1);
+        sourceStride = -sourceStride;
+    }
+    sws_scale(converter.get(), &source, &sourceStride, 0, input.height, frame->data, frame->linesize);
+}
+
+bool AsfVideoEncoder::Encode(const uint8_t* pixels, uint64_t sampleTime, bool keyFrame)
+{
+    const uint64_t milliseconds = sampleTime / kUnitsPerMillisecond;
+    if (milliseconds > static_cast<uint64_t>(INT32_MAX) ||
+        static_cast<int64_t>(milliseconds) <= lastMilliseconds)
+        return false;
+    // The encoder may still hold the previous picture's buffer.
+    if (av_frame_make_writable(frame.get()) < 0)
+        return false;
+    Convert(pixels);
+    frame->pts = framesSent;
+    frame->pict_type = keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    if (avcodec_send_frame(codec.get(), frame.get()) < 0)
+        return false;
+    ++framesSent;
+    lastMilliseconds = static_cast<int64_t>(milliseconds);
+    pendingTimes.push_back(lastMilliseconds);
+    return WritePackets();
+}
+
+bool AsfVideoEncoder::WritePackets()
+{
+    for (;;) {
+        const int received = avcodec_receive_packet(codec.get(), packet.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return true;
+        if (received < 0 || pendingTimes.empty())
+            return false;
+        packet->pts = av_rescale_q(pendingTimes.front(), kMilliseconds, stream->time_base);
+        packet->dts = packet->pts;
+        packet->duration = 0;
+        packet->stream_index = stream->index;
+        pendingTimes.pop_front();
+        const int written = av_write_frame(format.get(), packet.get());
+        av_packet_unref(packet.get());
+        if (written < 0)
+            return false;
+    }
+}
+
+bool AsfVideoEncoder::Finish()
+{
+    bool drained = avcodec_send_frame(codec.get(), nullptr) >= 0 && WritePackets();
+    const bool trailer = av_write_trailer(format.get()) >= 0;
+    const bool closed = avio_closep(&format->pb) >= 0;
+    return drained && trailer && closed;
+}
+
+}  // namespace platform::mediawriter

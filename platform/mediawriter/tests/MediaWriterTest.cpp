@@ -1,0 +1,310 @@
+// The media-writer layer on its own: the capability table, what the writer
+// accepts, and movies read back with ffprobe and ffmpeg.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MovieProbe.h"
+#include "mediawriter/Faults.h"
+#include "mediawriter/ProfileManager.h"
+#include "mediawriter/WideName.h"
+#include "mediawriter/Writer.h"
+
+namespace mw = platform::mediawriter;
+
+namespace {
+
+std::filesystem::path TempPath(const std::string& name)
+{
+    return std::filesystem::path(std::getenv("TMPDIR")) / name;
+}
+
+std::u16string Wide(const std::string& text)
+{
+    std::vector<char16_t> wide(text.size() + 1);
+    EXPECT_TRUE(mw::MultiByteToWideChar(text, wide.data(), wide.size()));
+    return std::u16string(wide.data());
+}
+
+mw::MediaType VideoType(int width, int height, int bitCount, const mw::Guid& subtype)
+{
+    mw::MediaType type;
+    type.majortype = mw::WMMEDIATYPE_Video;
+    type.subtype = subtype;
+    type.formattype = mw::WMFORMAT_VideoInfo;
+    type.formatSize = mw::kVideoInfoHeaderSize;
+    type.videoInfo.averageTimePerFrame = mw::kTimeUnitsPerSecond / 25;
+    type.videoInfo.bitmapHeader.width = width;
+    type.videoInfo.bitmapHeader.height = height;
+    type.videoInfo.bitmapHeader.bitCount = static_cast<uint16_t>(bitCount);
+    return type;
+}
+
+mw::MediaType Rgb32Type(int width, int height)
+{
+    return VideoType(width, height, 32, mw::WMMEDIASUBTYPE_RGB32);
+}
+
+// A writer with the 384 kbit/s profile, set up to the output file name; its
+// video input is input 1.
+class WriterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::unique_ptr<mw::ProfileManager> manager;
+        ASSERT_EQ(mw::WMCreateProfileManager(manager), mw::S_OK);
+        ASSERT_EQ(manager->LoadProfileByID(mw::WMProfile_V80_384Video, profile), mw::S_OK);
+        ASSERT_EQ(mw::WMCreateWriter(writer), mw::S_OK);
+        ASSERT_EQ(writer->SetProfile(*profile), mw::S_OK);
+    }
+    void TearDown() override { mw::ClearFaults(); }
+
+    mw::HResult SetVideoType(const mw::MediaType& type)
+    {
+        mw::InputMediaProps props(type);
+        return writer->SetInputProps(kVideo, props);
+    }
+
+    void Name(const std::filesystem::path& path)
+    {
+        ASSERT_EQ(writer->SetOutputFilename(Wide(path.string()).c_str()), mw::S_OK);
+    }
+
+    // Writes a frame of width x height 32-bit pixels, top half red and
+    // bottom half blue, stored in the row order the sign of height gives.
+    mw::HResult WriteFrame(int width, int height, uint64_t time, uint32_t flags = 0)
+    {
+        const int rows = std::abs(height);
+        std::unique_ptr<mw::Sample> sample;
+        EXPECT_EQ(writer->AllocateSample(static_cast<uint32_t>(width * rows * 4), sample), mw::S_OK);
+        uint8_t* bytes = nullptr;
+        uint32_t length = 0;
+        EXPECT_EQ(sample->GetBufferAndLength(bytes, length), mw::S_OK);
+        for (int stored = 0; stored < rows; ++stored) {
+            const int pictureRow = height < 0 ? stored : rows - 1 - stored;
+            const bool top = pictureRow < rows / 2;
+            for (int x = 0; x < width; ++x) {
+                uint8_t* pixel = bytes + (static_cast<size_t>(stored) * width + x) * 4;
+                pixel[0] = top ? 30 : 220;
+                pixel[1] = 60;
+                pixel[2] = top ? 220 : 30;
+                pixel[3] = 0;
+            }
+        }
+        return writer->WriteSample(kVideo, time, flags, *sample);
+    }
+
+    static constexpr uint32_t kVideo = 1;
+    std::unique_ptr<mw::Profile> profile;
+    std::unique_ptr<mw::Writer> writer;
+};
+
+TEST(SystemProfiles, EachProfileDeclaresAudioThenVideoWithItsRateAndSize)
+{
+    struct Case {
+        mw::Guid id;
+        uint32_t bitRate;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {mw::WMProfile_V80_56Video, 56'000, 176, 144},
+        {mw::WMProfile_V80_384Video, 384'000, 320, 240},
+        {mw::WMProfile_V80_1400NTSCVideo, 1'400'000, 640, 480},
+    };
+    std::unique_ptr<mw::ProfileManager> manager;
+    ASSERT_EQ(mw::WMCreateProfileManager(manager), mw::S_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitRate);
+        std::unique_ptr<mw::Profile> profile;
+        ASSERT_EQ(manager->LoadProfileByID(c.id, profile), mw::S_OK);
+        std::unique_ptr<mw::Writer> writer;
+        ASSERT_EQ(mw::WMCreateWriter(writer), mw::S_OK);
+        ASSERT_EQ(writer->SetProfile(*profile), mw::S_OK);
+        uint32_t count = 0;
+        ASSERT_EQ(writer->GetInputCount(count), mw::S_OK);
+        ASSERT_EQ(count, 2u);
+
+        std::unique_ptr<mw::InputMediaProps> audio, video;
+        mw::Guid type;
+        ASSERT_EQ(writer->GetInputProps(0, audio), mw::S_OK);
+        ASSERT_EQ(audio->GetType(type), mw::S_OK);
+        EXPECT_EQ(type, mw::WMMEDIATYPE_Audio);
+        ASSERT_EQ(writer->GetInputProps(1, video), mw::S_OK);
+        ASSERT_EQ(video->GetType(type), mw::S_OK);
+        EXPECT_EQ(type, mw::WMMEDIATYPE_Video);
+
+        mw::MediaType proposed;
+        ASSERT_EQ(video->GetMediaType(proposed), mw::S_OK);
+        EXPECT_EQ(proposed.videoInfo.bitRate, c.bitRate);
+        EXPECT_EQ(proposed.videoInfo.bitmapHeader.width, c.width);
+        EXPECT_EQ(proposed.videoInfo.bitmapHeader.height, c.height);
+    }
+    std::unique_ptr<mw::Profile> none;
+    EXPECT_EQ(manager->LoadProfileByID(mw::WMMEDIASUBTYPE_RGB32, none), mw::E_INVALIDARG);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST(SystemProfiles, VersionsEightAndNineAreAccepted)
+{
+    std::unique_ptr<mw::ProfileManager> manager;
+    ASSERT_EQ(mw::WMCreateProfileManager(manager), mw::S_OK);
+    std::unique_ptr<mw::ProfileManager2> manager2;
+    ASSERT_EQ(manager->QueryProfileManager2(manager2), mw::S_OK);
+    EXPECT_EQ(manager2->SetSystemProfileVersion(mw::WMT_VER_9_0), mw::S_OK);
+    EXPECT_EQ(manager2->SetSystemProfileVersion(mw::WMT_VER_8_0), mw::S_OK);
+    EXPECT_EQ(manager2->SetSystemProfileVersion(0x00070000), mw::E_INVALIDARG);
+}
+
+TEST_F(WriterTest, RefusesTypesItCannotEncode)
+{
+    struct Case {
+        const char* name;
+        mw::MediaType type;
+    };
+    std::vector<Case> cases = {
+        {"odd width", Rgb32Type(65, 48)},
+        {"zero height", Rgb32Type(64, 0)},
+        {"8 bits without a colour table", VideoType(64, 48, 8, mw::WMMEDIASUBTYPE_RGB8)},
+        {"bit count not the subtype's", VideoType(64, 48, 24, mw::WMMEDIASUBTYPE_RGB32)},
+        {"no subtype", VideoType(64, 48, 32, mw::kNullGuid)},
+        {"frame over 2 GiB", Rgb32Type(65536, 8193)},
+    };
+    cases.push_back({"compressed rows", Rgb32Type(64, 48)});
+    cases.back().type.videoInfo.bitmapHeader.compression = 1;
+    cases.push_back({"no frame period", Rgb32Type(64, 48)});
+    cases.back().type.videoInfo.averageTimePerFrame = 0;
+    cases.push_back({"audio type on the video input", Rgb32Type(64, 48)});
+    cases.back().type.majortype = mw::WMMEDIATYPE_Audio;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SetVideoType(c.type), mw::E_INVALIDARG);
+    }
+
+    mw::InputMediaProps props(Rgb32Type(64, 48));
+    mw::MediaType shortFormat = Rgb32Type(64, 48);
+    shortFormat.formatSize = 40;
+    EXPECT_EQ(props.SetMediaType(shortFormat), mw::E_INVALIDARG);
+}
+
+TEST_F(WriterTest, TopDownSamplesStayUprightAndCleanPointsAreKeyFrames)
+{
+    const std::filesystem::path path = TempPath("topdown.wmv");
+    ASSERT_EQ(SetVideoType(Rgb32Type(64, -48)), mw::S_OK);
+    Name(path);
+    ASSERT_EQ(writer->BeginWriting(), mw::S_OK);
+    const uint32_t flags[] = {0, 0, mw::WM_SF_CLEANPOINT, 0};
+    for (uint64_t k = 0; k < 4; ++k)
+        ASSERT_EQ(WriteFrame(64, -48, k * 400'000, flags[k]), mw::S_OK);
+    ASSERT_EQ(writer->EndWriting(), mw::S_OK);
+
+    const movieprobe::Probe probe = movieprobe::ProbeMovie(path);
+    ASSERT_TRUE(probe.ok);
+    ASSERT_EQ(probe.packets.size(), 4u);
+    const bool keys[] = {true, false, true, false};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(probe.packets[k].milliseconds, int64_t(k) * 40);
+        EXPECT_EQ(probe.packets[k].keyFrame, keys[k]) << "frame " << k;
+    }
+    const auto frames = movieprobe::DecodeFrames(path, 64, 48);
+    ASSERT_EQ(frames.size(), 4u);
+    // Red (BGRA byte 2) in the top rows, blue (byte 0) in the bottom rows.
+    EXPECT_GT(frames[0][2], 180);
+    EXPECT_LT(frames[0][0], 80);
+    const size_t bottom = (47u * 64u) * 4u;
+    EXPECT_GT(frames[0][bottom + 0], 180);
+    EXPECT_LT(frames[0][bottom + 2], 80);
+}
+
+TEST_F(WriterTest, RefusedSamplesAddNothingAndLaterOnesAreKept)
+{
+    const std::filesystem::path path = TempPath("refused.wmv");
+    ASSERT_EQ(SetVideoType(Rgb32Type(64, 48)), mw::S_OK);
+    Name(path);
+    EXPECT_EQ(WriteFrame(64, 48, 0), mw::E_UNEXPECTED) << "before BeginWriting";
+    ASSERT_EQ(writer->BeginWriting(), mw::S_OK);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(SetVideoType(Rgb32Type(64, 48)), mw::E_UNEXPECTED) << "while writing";
+
+    ASSERT_EQ(WriteFrame(64, 48, 0), mw::S_OK);
+    std::unique_ptr<mw::Sample> sample;
+    ASSERT_EQ(writer->AllocateSample(64 * 48 * 4, sample), mw::S_OK);
+    EXPECT_EQ(writer->WriteSample(0, 1'000'000, 0, *sample), mw::E_INVALIDARG) << "audio input";
+    ASSERT_EQ(writer->AllocateSample(64 * 48 * 4 - 1, sample), mw::S_OK);
+    EXPECT_EQ(writer->WriteSample(kVideo, 1'000'000, 0, *sample), mw::E_INVALIDARG) << "short sample";
+    EXPECT_EQ(WriteFrame(64, 48, 9'999), mw::E_FAIL) << "same millisecond as the last frame";
+    ASSERT_EQ(WriteFrame(64, 48, 10'000), mw::S_OK);
+    // Destroying a writer that is still writing finishes the file.
+    writer.reset();
+
+    const movieprobe::Probe probe = movieprobe::ProbeMovie(path);
+    ASSERT_TRUE(probe.ok);
+    ASSERT_EQ(probe.packets.size(), 2u);
+    EXPECT_EQ(probe.packets[1].milliseconds, 1);
+    EXPECT_EQ(movieprobe::DecodeFrames(path, 64, 48).size(), 2u);
+}
+
+TEST_F(WriterTest, SettingUpWritesNothingAndAFailedBeginLeavesNoFile)
+{
+    const std::filesystem::path path = TempPath("missing folder") / "movie.wmv";
+    Name(path);
+    EXPECT_EQ(writer->BeginWriting(), mw::E_FAIL);
+    EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
+
+    const std::filesystem::path named = TempPath("named only.wmv");
+    Name(named);
+    mw::FailCall(mw::Operation::BeginWriting);
+    EXPECT_EQ(writer->BeginWriting(), mw::E_FAIL);
+    EXPECT_FALSE(std::filesystem::exists(named));
+}
+
+TEST_F(WriterTest, FileNamesKeepTheirCharacters)
+{
+    const std::filesystem::path path = TempPath("Fr\xC3\xA9" "d \xF0\x9F\x8E\xAC.wmv");
+    Name(path);
+    ASSERT_EQ(writer->BeginWriting(), mw::S_OK);
+    ASSERT_EQ(writer->EndWriting(), mw::S_OK);
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    const char16_t loneSurrogate[] = {u'a', 0xD800, u'b', 0};
+    EXPECT_EQ(writer->SetOutputFilename(loneSurrogate), mw::E_INVALIDARG);
+    EXPECT_EQ(writer->SetOutputFilename(u""), mw::E_INVALIDARG);
+}
+
+TEST(WideName, ConvertsStrictUtf8WithinTheCapacity)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t capacity;
+        std::u16string expected;  // empty when refused
+    };
+    const Case cases[] = {
+        {"ascii", "a.wmv", 6, u"a.wmv"},
+        {"two-byte form", "\xC3\xA9", 2, u"\u00E9"},
+        {"outside the basic plane", "\xF0\x9F\x8E\xAC", 3, u"\U0001F3AC"},
+        {"pair without room for the terminator", "\xF0\x9F\x8E\xAC", 2, u""},
+        {"no room for the terminator", "abc", 3, u""},
+        {"overlong slash", "\xC0\xAF", 8, u""},
+        {"encoded surrogate", "\xED\xA0\x80", 8, u""},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", 8, u""},
+        {"cut sequence", "a\xE2\x82", 8, u""},
+        {"stray continuation byte", "\x80", 8, u""},
+        {"byte never in UTF-8", "\xFF", 8, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char16_t> out(c.capacity);
+        const bool converted = mw::MultiByteToWideChar(c.text, out.data(), out.size());
+        EXPECT_EQ(converted, !c.expected.empty());
+        if (converted) {
+            EXPECT_EQ(std::u16string(out.data()), c.expected);
+            EXPECT_EQ(mw::WideToMultiByte(out.data()), c.text);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Reads a movie back with the reference tools: ffprobe for its streams and
+// packet times, ffmpeg for its decoded frames.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace movieprobe {
+
+struct Packet {
+    int64_t milliseconds = 0;
+    bool keyFrame = false;
+};
+
+struct Stream {
+    std::string type;   // "video", "audio", ...
+    std::string codec;  // ffprobe's codec name
+    int width = 0;
+    int height = 0;
+};
+
+struct Probe {
+    bool ok = false;  // ffprobe read the file
+    std::vector<Stream> streams;
+    std::vector<Packet> packets;  // of the video streams, in file order
+};
+
+Probe ProbeMovie(const std::string& path);
+
+// Every frame of the first video stream as bytes blue, green, red, alpha,
+// rows top to bottom, at the stream's own size; empty when ffmpeg fails.
+std::vector<std::vector<uint8_t>> DecodeFrames(const std::string& path, int width, int height);
+
+// Peak signal-to-noise ratio of the blue, green and red bytes of two BGRA
+// pictures of the same size, in decibels (100 for identical pictures).
+double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
+}  // namespace movieprobe
