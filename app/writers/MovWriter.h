@@ -1,0 +1,83 @@
+#pragma once
+// Writes the frames of one render into a QuickTime movie (".mov") with one
+// video track of Photo-JPEG samples, through the QuickTime client layer. The
+// render driver constructs it, sets the sample duration and quality, calls
+// Create with the shared frame bitmap, WriteFrame once per frame, then
+// Finish, and deletes it. The writer wraps that very bitmap, so each frame is
+// compressed from whatever the bitmap holds at the call.
+#include "QuickTimeClient.h"
+
+#include <cstdint>
+
+namespace platform::bitmap {
+class DibSection;
+class MemoryDC;
+}  // namespace platform::bitmap
+
+class MovWriter {
+public:
+    using HResult = int32_t;
+    static constexpr HResult E_FAIL = static_cast<HResult>(0x80004005u);
+
+    enum State : int32_t { Idle = 0, Created = 1, Writing = 2 };
+
+    // Initialises QuickTime; when that fails, tells the user what to install
+    // and leaves a writer whose Create fails.
+    MovWriter();
+    // Finishes a writer that was not finished.
+    ~MovWriter();
+    MovWriter(const MovWriter&) = delete;
+    MovWriter& operator=(const MovWriter&) = delete;
+
+    // In media units of 1/600 s; set before Create. The engine refuses
+    // samples that do not last a positive time.
+    void SetSampleDuration(quicktime::TimeValue duration) { sampleDuration = duration; }
+    // codecLowQuality, codecNormalQuality or codecHighQuality; set before Create.
+    void SetQuality(quicktime::CodecQ codecQuality) { quality = codecQuality; }
+
+    // Creates the movie file (replacing one of that name) with its track and
+    // media, sized like bitmap. 0, or E_FAIL after the message is shown and
+    // everything opened is released.
+    HResult Create(const platform::bitmap::MemoryDC& dc, const platform::bitmap::DibSection& bitmap,
+                   const char* movieFileName);
+    // Adds the bitmap's current frame: the operation of the current state.
+    // time receives the media time of the frame added (it may be null).
+    HResult WriteFrame(quicktime::TimeValue* time);
+    // Completes the movie when frames are being written, closes everything
+    // and releases QuickTime. Calls after the first do nothing.
+    void Finish();
+
+    State CurrentState() const { return state; }
+
+private:
+    using Operation = HResult (MovWriter::*)(quicktime::TimeValue*);
+
+    HResult WriteWhileIdle(quicktime::TimeValue* time);
+    HResult Begin(quicktime::TimeValue* time);
+    HResult AddFrame(quicktime::TimeValue* time);
+    HResult Fail(const char* message);
+    void CompleteMovie();
+    void CleanUp();
+
+    quicktime::CGrafPtr savedPort = nullptr;
+    quicktime::GDHandle savedDevice = nullptr;
+    quicktime::GWorldPtr offscreenWorld = nullptr;
+    quicktime::Track track = nullptr;
+    quicktime::Media media = nullptr;
+    quicktime::Movie movie = nullptr;
+    quicktime::Str255 movieName = {};
+    int16_t fileReference = 0;
+    quicktime::Rect frameRect;
+    quicktime::Handle compressedData = nullptr;
+    quicktime::Ptr compressedDataPointer = nullptr;
+    State state = Idle;
+    quicktime::ImageDescriptionHandle imageDescription = nullptr;
+    quicktime::CodecQ quality = quicktime::codecNormalQuality;
+    quicktime::TimeValue sampleDuration = 25;
+    quicktime::CompressorComponent compressor = nullptr;
+    quicktime::CodecType codecType = quicktime::kJPEGCodecType;
+    Operation operations[3] = {&MovWriter::WriteWhileIdle, &MovWriter::Begin, &MovWriter::AddFrame};
+    // True from a successful InitializeQTML to Finish: the writer releases
+    // only the QuickTime it holds, and only once.
+    bool holdsQuickTime = false;
+};
