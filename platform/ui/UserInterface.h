@@ -3,6 +3,7 @@
 // the desktop, behind one backend chosen at start-up (windows, terminal or
 // batch). The system's code calls the free functions; tests install a
 // RecordingBackend to see every message and to answer the questions.
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,52 @@ struct ScreenSize {
     int height = 0;
 };
 
+// The values of the rendering parameters dialog: filled by the caller with
+// the proposals, read back after OK.
+struct RenderParameters {
+    static constexpr unsigned kMinWidth = 16;
+    static constexpr unsigned kMaxWidth = 2048;
+
+    int quality = 0;  // 0 "Normal", 1 "Low", 2 "High"
+    float frameRate = 24.0f;
+    int outputFormat = 0;  // 0 QuickTime movie, 1 Windows Media Video
+    unsigned sequences = 0;
+    unsigned long long frames = 0;
+    std::string movieFileName;
+    unsigned width = 0;
+};
+
+enum class DialogResult { Ok, Cancel };
+
+// What a render window shows and offers; the render driver implements it and
+// the backend runs the window around it.
+struct RenderStatus {
+    long long frameCounter = 0;
+    long long frameTotal = 0;
+    int percent = 0;
+    std::string currentPath;
+    bool paused = false;
+};
+
+class RenderSession {
+public:
+    virtual ~RenderSession() = default;
+    // One idle turn of the window: renders one frame unless paused.
+    virtual void OnIdle() = 0;
+    virtual void TogglePause() = 0;
+    // The Stop and Cancel commands, each asking its question.
+    virtual void Stop() = 0;
+    virtual void Cancel() = 0;
+    // Stop answered Yes without asking (a stop signal in batch use).
+    virtual void StopWithoutAsking() = 0;
+    // True until the window's modal loop has to end.
+    virtual bool IsRunning() const = 0;
+    virtual RenderStatus Status() const = 0;
+    // The render job's fixed texts: quality name, width, movie file name,
+    // frame rate.
+    virtual std::string Summary() const = 0;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -35,6 +82,13 @@ public:
     virtual ScreenSize PrimaryScreen() const { return {}; }
     // True when questions reach a person who can answer them.
     virtual bool IsInteractive() const = 0;
+    // The rendering parameters dialog: Ok with the accepted values, Cancel
+    // when the user (or an invalid value in batch use) ends it.
+    virtual DialogResult RunParameters(RenderParameters& parameters) = 0;
+    // Runs the render window modally until the session stops running.
+    virtual void RunRenderWindow(RenderSession& session) = 0;
+    // Lets the window handle the input that is waiting, between two steps.
+    virtual void ProcessPendingEvents() {}
 };
 
 // The backend in use; a batch backend until another is installed.
@@ -45,52 +99,25 @@ std::unique_ptr<Backend> InstallBackend(std::unique_ptr<Backend> backend);
 Answer MessageBox(const std::string& text, const std::string& caption,
                   Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
 ScreenSize PrimaryScreen();
+DialogResult RunParameters(RenderParameters& parameters);
+void RunRenderWindow(RenderSession& session);
+void ProcessPendingEvents();
+
+// The dialog's check of the width, with its message when out of range.
+bool IsValidWidth(unsigned width);
+std::string WidthRangeMessage();
+// Keeps the movie file name up to and including its last '.', then appends
+// "mov" or "wmv" for the output format (a name without '.' gets the
+// extension appended as it is).
+std::string WithMovieExtension(const std::string& name, int outputFormat);
+
+// Writes "caption: text" and a newline to stream, a carriage return of the
+// text shown as a blank.
+void PrintMessage(FILE* stream, const Message& message);
 
 // The answer a backend without a person gives: OK to a notice, No to a Yes/No
 // question and Cancel to a Yes/No/Cancel question.
 Answer DefaultAnswer(Buttons buttons);
-
-// Writes messages to standard error, "caption: text", and answers questions by
-// a rule that the program sets from its options (DefaultAnswer if none).
-class BatchBackend : public Backend {
-public:
-    using Rule = std::function<Answer(const Message&)>;
-    explicit BatchBackend(Rule rule = {});
-    Answer ShowMessage(const Message& message) override;
-    bool IsInteractive() const override { return false; }
-
-private:
-    Rule rule;
-};
-
-// Writes messages to standard error and asks questions at the terminal,
-// reading the answer from the controlling terminal.
-class TerminalBackend : public Backend {
-public:
-    // in and out default to the controlling terminal (/dev/tty).
-    TerminalBackend(FILE* in = nullptr, FILE* out = nullptr);
-    ~TerminalBackend() override;
-    Answer ShowMessage(const Message& message) override;
-    bool IsInteractive() const override { return true; }
-
-private:
-    FILE* in;
-    FILE* out;
-    bool ownsStreams;
-};
-
-// Test backend: keeps every message shown and answers from a queue (then by
-// DefaultAnswer).
-class RecordingBackend : public Backend {
-public:
-    Answer ShowMessage(const Message& message) override;
-    ScreenSize PrimaryScreen() const override { return screen; }
-    bool IsInteractive() const override { return true; }
-
-    std::vector<Message> shown;
-    std::vector<Answer> answers;
-    ScreenSize screen;
-};
 
 // Installs a backend for the lifetime of the object and puts the previous one
 // back afterwards.
@@ -106,3 +133,8 @@ private:
 };
 
 }  // namespace platform::ui
+
+// The backends, for the callers that choose or install one.
+#include "BatchBackend.h"
+#include "RecordingBackend.h"
+#include "TerminalBackend.h"

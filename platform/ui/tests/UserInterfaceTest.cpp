@@ -1,3 +1,6 @@
+#include "BatchBackend.h"
+#include "RecordingBackend.h"
+#include "TerminalBackend.h"
 #include "UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +12,47 @@ using namespace platform::ui;
 
 namespace {
 
-// Runs one question through a terminal backend fed with typed input; returns
-// the answer and what the backend wrote at the prompt.
-Answer AskTerminal(const std::string& typed, Buttons buttons, std::string& prompt)
+// Runs action on a terminal backend fed with typed input; returns what the
+// backend wrote at its prompts.
+template <typename Action>
+std::string WithTerminal(const std::string& typed, Action action)
 {
-    FILE* in = fmemopen(const_cast<char*>(typed.data()), typed.size(), "r");
+    std::string input = typed.empty() ? std::string(1, '\0') : typed;
+    FILE* in = fmemopen(input.data(), typed.size() ? typed.size() : 1, "r");
+    if (typed.empty())
+        std::fgetc(in);
     char* outText = nullptr;
     size_t outSize = 0;
     FILE* out = open_memstream(&outText, &outSize);
-    Answer answer;
     {
         TerminalBackend backend(in, out);
-        answer = backend.ShowMessage(Message{"Continue?", "Strobix", buttons, Icon::Question});
+        action(backend);
     }
     std::fclose(in);
     std::fclose(out);
-    prompt.assign(outText, outSize);
+    std::string prompt(outText, outSize);
     free(outText);
+    return prompt;
+}
+
+Answer AskTerminal(const std::string& typed, Buttons buttons, std::string& prompt)
+{
+    Answer answer = Answer::Ok;
+    prompt = WithTerminal(typed, [&](TerminalBackend& backend) {
+        answer = backend.ShowMessage(Message{"Continue?", "Strobix", buttons, Icon::Question});
+    });
     return answer;
+}
+
+RenderParameters Proposal()
+{
+    RenderParameters parameters;
+    parameters.frameRate = 24.0f;
+    parameters.movieFileName = "/home/u/Desktop/untitled.mov";
+    parameters.width = 720;
+    parameters.sequences = 2;
+    parameters.frames = 49;
+    return parameters;
 }
 
 }  // namespace
@@ -83,4 +109,59 @@ TEST(ScopedBackend, RecordsMessagesAndRestoresPrevious)
     }
     EXPECT_EQ(&CurrentBackend(), before);
     EXPECT_EQ(PrimaryScreen().width, 0);
+}
+
+TEST(TerminalBackend, ParametersAcceptedChangedOrCancelled)
+{
+    struct Case {
+        const char* typed;
+        DialogResult result;
+        int format;
+        const char* name;
+        float rate;
+        unsigned width;
+        int quality;
+    };
+    const Case cases[] = {
+        {"\n\n\n\n\n\n", DialogResult::Ok, 0, "/home/u/Desktop/untitled.mov", 24.0f, 720, 0},
+        {"wmv\n\n29.97\n1024\nh\ny\n", DialogResult::Ok, 1, "/home/u/Desktop/untitled.wmv", 29.97f, 1024, 2},
+        {"\n/tmp/a.b.mov\nfast\n25\n15\n2049\n16\nl\n\n", DialogResult::Ok, 0, "/tmp/a.b.mov", 25.0f, 16, 1},
+        {"\n\n\n\n\nn\n", DialogResult::Cancel, 0, "/home/u/Desktop/untitled.mov", 24.0f, 720, 0},
+        {"\n\n", DialogResult::Cancel, 0, "/home/u/Desktop/untitled.mov", 24.0f, 720, 0},  // input ends
+    };
+    for (const Case& c : cases) {
+        RenderParameters parameters = Proposal();
+        DialogResult result = DialogResult::Cancel;
+        std::string prompts = WithTerminal(c.typed, [&](TerminalBackend& backend) { result = backend.RunParameters(parameters); });
+        EXPECT_EQ(result, c.result) << c.typed;
+        EXPECT_EQ(parameters.outputFormat, c.format) << c.typed;
+        EXPECT_EQ(parameters.movieFileName, c.name) << c.typed;
+        EXPECT_FLOAT_EQ(parameters.frameRate, c.rate) << c.typed;
+        EXPECT_EQ(parameters.width, c.width) << c.typed;
+        EXPECT_EQ(parameters.quality, c.quality) << c.typed;
+        EXPECT_NE(prompts.find("Number of Frame(s): 49"), std::string::npos);
+    }
+}
+
+TEST(BatchBackend, ParametersRefuseWidthOutsideRange)
+{
+    BatchBackend backend;
+    for (unsigned width : {15u, 2049u, 0u}) {
+        RenderParameters parameters = Proposal();
+        parameters.width = width;
+        EXPECT_EQ(backend.RunParameters(parameters), DialogResult::Cancel) << width;
+    }
+    for (unsigned width : {16u, 2048u}) {
+        RenderParameters parameters = Proposal();
+        parameters.width = width;
+        EXPECT_EQ(backend.RunParameters(parameters), DialogResult::Ok) << width;
+    }
+}
+
+TEST(MovieExtension, ReplacesTextAfterLastDot)
+{
+    EXPECT_EQ(WithMovieExtension("C:\\v\\clip.final.mov", 1), "C:\\v\\clip.final.wmv");
+    EXPECT_EQ(WithMovieExtension("/v/clip.wmv", 0), "/v/clip.mov");
+    EXPECT_EQ(WithMovieExtension("/v/clip", 1), "/v/clipwmv");
+    EXPECT_EQ(WithMovieExtension("/v/clip.", 0), "/v/clip.mov");
 }

@@ -1,0 +1,122 @@
+#include "TerminalRenderWindow.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace platform::ui {
+namespace {
+
+constexpr auto kRefresh = std::chrono::milliseconds(100);
+constexpr int kProgressPathWidth = 40;
+
+// Reads the keys typed so far without waiting. The terminal leaves line mode
+// only for the read, so questions asked between frames get normal input.
+std::string ReadTypedKeys(int fd)
+{
+    std::string keys;
+    termios saved {};
+    if (fd < 0 || !isatty(fd) || tcgetattr(fd, &saved) != 0)
+        return keys;
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &raw);
+    char buffer[64];
+    pollfd input{fd, POLLIN, 0};
+    while (poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) {
+        ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        keys.append(buffer, static_cast<size_t>(count));
+    }
+    tcsetattr(fd, TCSANOW, &saved);
+    return keys;
+}
+
+std::string Shortened(const std::string& path)
+{
+    if (path.size() <= kProgressPathWidth)
+        return path;
+    return "..." + path.substr(path.size() - (kProgressPathWidth - 3));
+}
+
+}  // namespace
+
+TerminalRenderWindow::TerminalRenderWindow(RenderSession& session, int inFd, FILE* out)
+    : session(session), inFd(inFd), out(out), started(std::chrono::steady_clock::now()), lastShown()
+{
+}
+
+void TerminalRenderWindow::Run()
+{
+    std::fprintf(out, "Strobix Render: %s\nKeys: p pause/resume, s stop and keep the movie, c cancel\n",
+                 session.Summary().c_str());
+    while (session.IsRunning()) {
+        HandleKeys();
+        if (!session.IsRunning())
+            break;
+        session.OnIdle();
+        ShowProgress();
+    }
+    std::fputc('\n', out);
+    std::fflush(out);
+}
+
+void TerminalRenderWindow::HandleKeys()
+{
+    if (stopSignal.Take()) {
+        std::fputc('\n', out);
+        session.Stop();
+    }
+    for (char key : ReadTypedKeys(inFd))
+        HandleKey(key);
+}
+
+void TerminalRenderWindow::HandleKey(char key)
+{
+    switch (key) {
+    case 'p':
+    case 'P':
+        session.TogglePause();
+        ShowProgress();
+        break;
+    case 's':
+    case 'S':
+        std::fputc('\n', out);
+        session.Stop();
+        break;
+    case 'c':
+    case 'C':
+    case 27:
+        std::fputc('\n', out);
+        session.Cancel();
+        break;
+    default: break;
+    }
+}
+
+double TerminalRenderWindow::FramesPerSecond(long long frames) const
+{
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return seconds > 0 ? static_cast<double>(frames) / seconds : 0.0;
+}
+
+void TerminalRenderWindow::ShowProgress()
+{
+    auto now = std::chrono::steady_clock::now();
+    RenderStatus status = session.Status();
+    bool last = status.frameCounter >= status.frameTotal;
+    if (now - lastShown < kRefresh && !last && !status.paused)
+        return;
+    lastShown = now;
+    std::fprintf(out, "\r\033[K%s %lld/%lld %3d%% %s %.1f fps", status.paused ? "Paused " : "Current:",
+                 status.frameCounter, status.frameTotal, status.percent, Shortened(status.currentPath).c_str(),
+                 FramesPerSecond(status.frameCounter));
+    std::fflush(out);
+}
+
+}  // namespace platform::ui
