@@ -1,0 +1,64 @@
+#include "TargaFixtures.h"
+
+#include <filesystem>
+#include <set>
+
+#include "ImageTestSupport.h"
+
+namespace pixio::test {
+namespace {
+
+// ImageMagick's built-in 70 x 46 picture, and the same with a gradient as
+// alpha so that every alpha value differs along the rows.
+constexpr const char* kRose = "convert rose: -type TrueColor";
+constexpr const char* kRoseAlpha =
+    "convert rose: \\( -size 70x46 gradient:white-black \\) -alpha off -compose CopyOpacity "
+    "-composite -type TrueColorAlpha";
+// ffmpeg's test card at an odd size; its Targa files are top-origin
+// (descriptor bit 5), run-length-encoded unless told otherwise or unless
+// packets would not pay (the noisy B, G, R, A card).
+constexpr const char* kCard = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=37x21 -frames:v 1";
+
+std::string Command(const std::string& tool, const std::string& options)
+{
+    return tool + " " + options + " '%s'";
+}
+
+}  // namespace
+
+const std::vector<ReferenceTarga>& ReferenceTargas()
+{
+    static const std::vector<ReferenceTarga> files = {
+        {"im_bgr.tga", Command(kRose, ""), CM_BGR, OR_BOTTOMLEFT, false},
+        {"im_bgra.tga", Command(kRoseAlpha, ""), CM_BGRA, OR_BOTTOMLEFT, false},
+        {"im_bgr_rle.tga", Command(kRose, "-compress RLE"), CM_BGR, OR_BOTTOMLEFT, true},
+        {"im_bgra_rle.tga", Command(kRoseAlpha, "-compress RLE"), CM_BGRA, OR_BOTTOMLEFT, true},
+        {"im_bgr_top.tga", Command(kRose, "-orient topleft"), CM_BGR, OR_TOPLEFT, false},
+        {"im_bgra_top_rle.tga", Command(kRoseAlpha, "-orient topleft -compress RLE"), CM_BGRA,
+         OR_TOPLEFT, true},
+        {"ff_bgr_rle.tga", Command(kCard, "-pix_fmt bgr24"), CM_BGR, OR_TOPLEFT, true},
+        {"ff_bgr.tga", Command(kCard, "-pix_fmt bgr24 -rle 0"), CM_BGR, OR_TOPLEFT, false},
+        {"ff_bgra.tga", Command(kCard, "-vf format=bgra,geq=b='X*6':g='Y*12':r=128:a='X*5+Y'"),
+         CM_BGRA, OR_TOPLEFT, false},
+    };
+    return files;
+}
+
+std::string MakeReferenceTarga(const ReferenceTarga& file)
+{
+    // Made afresh once per test program, so that a changed command never
+    // leaves a stale file behind.
+    static std::set<std::string> made;
+    const std::string path = TempPath(file.name);
+    if (made.count(file.name))
+        return path;
+    std::string command = file.command;
+    command.replace(command.find("%s"), 2, path);
+    std::filesystem::remove(path);
+    if (!Run(command))
+        return {};
+    made.insert(file.name);
+    return path;
+}
+
+}  // namespace pixio::test

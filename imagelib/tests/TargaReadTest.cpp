@@ -1,0 +1,281 @@
+// Reading Targa files: files written by ImageMagick and ffmpeg compared with
+// ImageMagick's own decode, hand-made variants no tool writes, and the files
+// every read refuses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ImageTestSupport.h"
+#include "PixelMemory.h"
+#include "TTGAImage.h"
+#include "TargaFixtures.h"
+
+namespace {
+
+using namespace pixio::test;
+
+std::string CaseName(const std::string& text)
+{
+    std::string name = text;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+}  // namespace
+
+namespace pixio::test {
+void PrintTo(const ReferenceTarga& file, std::ostream* out)
+{
+    *out << file.name;
+}
+}  // namespace pixio::test
+
+namespace {
+
+class ReferenceFile : public testing::TestWithParam<ReferenceTarga> {
+protected:
+    void SetUp() override
+    {
+        path = MakeReferenceTarga(GetParam());
+        ASSERT_FALSE(path.empty()) << "the reference tool could not write " << GetParam().name;
+    }
+    std::string path;
+};
+
+TEST_P(ReferenceFile, DescriptionMatchesTheFile)
+{
+    const Bytes file = ReadBytes(path);
+    ASSERT_GE(file.size(), 18u);
+    EXPECT_EQ(file[2], GetParam().runLength ? 10 : 2) << "the fixture is not of the intended type";
+    TTGAImage image;
+    int nativeOrder = 0;
+    ASSERT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 1);
+    EXPECT_EQ(nativeOrder, 1);
+    EXPECT_EQ(image.GetColorModel(), GetParam().model);
+    EXPECT_EQ(image.GetOrientation(), GetParam().orientation);
+    EXPECT_EQ(image.GetWidth(), file[12] | (file[13] << 8));
+    EXPECT_EQ(image.GetHeight(), file[14] | (file[15] << 8));
+    EXPECT_EQ(image.GetImageBuffer(), nullptr);
+}
+
+// The frame the renderer gets is the picture ImageMagick decodes.
+TEST_P(ReferenceFile, FrameMatchesImageMagick)
+{
+    TTGAImage image;
+    Bytes pixels;
+    ASSERT_TRUE(ReadFrameTopFirst(image, path, pixels));
+    EXPECT_EQ(image.GetColorModel(), CM_BGRA);
+    EXPECT_TRUE(FrameMatchesReference(pixels, path, GetParam().model == CM_BGRA));
+}
+
+// The file read from memory, copied or in place, gives the same pixels as
+// the file read from disk, and single pixels read from the file agree.
+TEST_P(ReferenceFile, MemoryAndPixelReadsAgreeWithTheFileRead)
+{
+    TTGAImage fromFile;
+    int nativeOrder = 0;
+    ASSERT_EQ(fromFile.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
+    Bytes block = ReadBytes(path);
+    for (int inPlace : {0, 1}) {
+        TTGAImage fromMemory;
+        ASSERT_EQ(fromMemory.ReadMemFileImage(block.data(), static_cast<unsigned>(block.size()),
+                                              nativeOrder, inPlace),
+                  1);
+        EXPECT_EQ(fromMemory == fromFile, 1) << "inPlace " << inPlace;
+    }
+    const unsigned channels = fromFile.GetChannelNumber();
+    const auto* buffer = static_cast<const uint8_t*>(fromFile.GetImageBuffer());
+    TTGAImage probe;
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{36, 20}}) {
+        unsigned values[4] = {};
+        int count = 4, depth = 0;
+        ASSERT_EQ(probe.GetPixelValueFromFile(path.c_str(), x, y, count, values, depth), 1);
+        ASSERT_EQ(count, static_cast<int>(channels));
+        EXPECT_EQ(depth, 8);
+        const uint8_t* pixel = buffer + (y * fromFile.GetWidth() + x) * channels;
+        for (unsigned c = 0; c < channels; ++c)
+            EXPECT_EQ(values[c], pixel[c] * 0x01010101u) << x << "," << y << " channel " << c;
+    }
+}
+
+// Half-size thumbnails take every second pixel of every second stored row.
+TEST_P(ReferenceFile, HalfSizeThumbnailTakesEverySecondPixel)
+{
+    TTGAImage full;
+    int nativeOrder = 0;
+    ASSERT_EQ(full.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
+    if (full.GetWidth() % 2 != 0)
+        GTEST_SKIP() << "no half size";
+    if (GetParam().runLength && (full.GetWidth() / 2) % 4 != 0)
+        GTEST_SKIP() << "run-length thumbnails resize to widths that are multiples of 4 only";
+    TTGAImage thumb;
+    unsigned width = full.GetWidth() / 2, height = 0;
+    TIMAGEINFO description = {};
+    ASSERT_EQ(thumb.ReadThumb(path.c_str(), width, height, description), 1);
+    EXPECT_EQ(height, full.GetHeight() / 2);
+    EXPECT_EQ(description.width, full.GetWidth());
+    const unsigned channels = full.GetChannelNumber();
+    const auto* big = static_cast<const uint8_t*>(full.GetImageBuffer());
+    const auto* small = static_cast<const uint8_t*>(thumb.GetImageBuffer());
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+            ASSERT_EQ(std::memcmp(small + (y * width + x) * channels,
+                                  big + (2 * y * full.GetWidth() + 2 * x) * channels, channels),
+                      0)
+                << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ReferenceFile, testing::ValuesIn(ReferenceTargas()),
+                         [](const testing::TestParamInfo<ReferenceTarga>& info) {
+                             return CaseName(info.param.name);
+                         });
+
+// Files no tool writes, made byte by byte: what each must read as, in stored
+// row order.
+struct HandMade {
+    const char* name;
+    TargaHeader header;
+    Bytes payload;
+    Bytes stored;  // expected buffer
+    TORIENTATION orientation;
+};
+
+Bytes Repeated(const Bytes& pixel, unsigned times)
+{
+    Bytes out;
+    for (unsigned i = 0; i < times; ++i)
+        out.insert(out.end(), pixel.begin(), pixel.end());
+    return out;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+const Bytes kP = {1, 2, 3}, kQ = {4, 5, 6}, kR = {7, 8, 9};
+const Bytes kA = {1, 2, 3, 4}, kB = {5, 6, 7, 8};
+
+std::vector<HandMade> HandMadeFiles()
+{
+    TargaHeader h2x1{.imageType = 2, .width = 2, .height = 1};
+    TargaHeader withId = h2x1;
+    withId.idLength = 200;
+    TargaHeader withMap = h2x1;
+    withMap.colorMapType = 1;
+    withMap.colorMapLength = 5;
+    withMap.colorMapEntrySize = 24;
+    TargaHeader run6{.imageType = 10, .width = 6, .height = 1};
+    TargaHeader raw3{.imageType = 10, .width = 3, .height = 1};
+    TargaHeader crossing{.imageType = 10, .width = 3, .height = 2, .pixelDepth = 32};
+    TargaHeader overlong{.imageType = 10, .width = 2, .height = 1};
+    auto described = [&](uint8_t descriptor) {
+        TargaHeader h = h2x1;
+        h.descriptor = descriptor;
+        return h;
+    };
+    return {
+        {"ID field of 200 bytes", withId, Concat({kP, kQ}), Concat({kP, kQ}), OR_BOTTOMLEFT},
+        {"colour map before true-colour pixels", withMap, Concat({kP, kQ}), Concat({kP, kQ}),
+         OR_BOTTOMLEFT},
+        {"run packet 0x85 makes six pixels", run6, Concat({{0x85}, kR}), Repeated(kR, 6),
+         OR_BOTTOMLEFT},
+        {"raw packet 0x02 holds three pixels", raw3, Concat({{0x02}, kP, kQ, kR}),
+         Concat({kP, kQ, kR}), OR_BOTTOMLEFT},
+        {"packets crossing rows", crossing, Concat({{0x83}, kA, {0x01}, kB, kA}),
+         Concat({Repeated(kA, 4), kB, kA}), OR_BOTTOMLEFT},
+        {"run packet cut at the end of the image", overlong, Concat({{0x85}, kQ}), Repeated(kQ, 2),
+         OR_BOTTOMLEFT},
+        {"descriptor 0x20 top-left", described(0x20), Concat({kP, kQ}), Concat({kP, kQ}), OR_TOPLEFT},
+        {"descriptor 0x30 top-right", described(0x30), Concat({kP, kQ}), Concat({kP, kQ}),
+         OR_TOPRIGHT},
+        {"descriptor 0x10 bottom-right", described(0x10), Concat({kP, kQ}), Concat({kP, kQ}),
+         OR_BOTTOMRIGHT},
+        {"descriptor 0x08 alpha bits only", described(0x08), Concat({kP, kQ}), Concat({kP, kQ}),
+         OR_BOTTOMLEFT},
+    };
+}
+
+class HandMadeFile : public testing::TestWithParam<HandMade> {};
+
+TEST_P(HandMadeFile, ReadsFromFileAndMemory)
+{
+    const HandMade& c = GetParam();
+    Bytes file = MakeTarga(c.header, c.payload);
+    const std::string path = TempPath(CaseName(c.name) + ".tga");
+    WriteBytes(path, file);
+
+    TTGAImage image;
+    int nativeOrder = 0;
+    ASSERT_EQ(image.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(image.GetOrientation(), c.orientation);
+    const auto* data = static_cast<const uint8_t*>(image.GetImageBuffer());
+    EXPECT_EQ(Bytes(data, data + image.GetBufferByteSize()), c.stored);
+
+    TTGAImage fromMemory;
+    ASSERT_EQ(fromMemory.ReadMemFileImage(file.data(), static_cast<unsigned>(file.size()), nativeOrder, 0),
+              1);
+    EXPECT_EQ(fromMemory == image, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, HandMadeFile, testing::ValuesIn(HandMadeFiles()),
+                         [](const testing::TestParamInfo<HandMade>& info) {
+                             return CaseName(info.param.name);
+                         });
+
+// Pixel depths other than 24 and 32 and image types other than 2 and 10 are
+// refused by every read.
+TEST(TargaRefusals, EveryReadRefusesUnsupportedFiles)
+{
+    struct Case {
+        uint8_t imageType, pixelDepth;
+    };
+    const Case cases[] = {{2, 16}, {2, 8}, {2, 15}, {10, 16}, {1, 24}, {9, 24},
+                          {3, 24}, {11, 24}, {0, 24}, {32, 24}, {3, 8}};
+    for (const Case& c : cases) {
+        TargaHeader h{.imageType = c.imageType, .width = 4, .height = 2, .pixelDepth = c.pixelDepth};
+        Bytes file = MakeTarga(h, Bytes(64, 0));
+        const std::string path = TempPath("refused.tga");
+        WriteBytes(path, file);
+        const std::string label = "type " + std::to_string(c.imageType) + " depth " +
+                                  std::to_string(c.pixelDepth);
+        TTGAImage image;
+        int order = 0, count = 4, depth = 0;
+        unsigned values[4];
+        unsigned width = 4, height = 0;
+        TIMAGEINFO description = {};
+        EXPECT_EQ(image.PeekImageInfo(path.c_str(), order), 0) << label;
+        EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0) << label;
+        EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0) << label;
+        EXPECT_EQ(image.ReadMemFileImage(file.data(), static_cast<unsigned>(file.size()), order, 1), 0)
+            << label;
+        EXPECT_EQ(image.ReadThumb(path.c_str(), width, height, description), 0) << label;
+        EXPECT_EQ(image.GetPixelValueFromFile(path.c_str(), 0, 0, count, values, depth), 0) << label;
+    }
+}
+
+TEST(TargaRefusals, DescriptionRectangleAndEmptyPaths)
+{
+    TargaHeader h{.imageType = 2, .width = 2, .height = 1};
+    const std::string path = TempPath("plain.tga");
+    WriteBytes(path, MakeTarga(h, Concat({kP, kQ})));
+    TTGAImage image;
+    int order = 0;
+    TIMAGEINFO description = {};
+    TRECT rect;
+    EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, &description, nullptr), 0);
+    EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, &rect), 0);
+    EXPECT_EQ(image.ReadImage("", order, nullptr, 0, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(image.ReadImage(nullptr, order, nullptr, 0, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(image.PeekImageInfo(TempPath("missing.tga").c_str(), order), 0);
+    EXPECT_EQ(image.ReadImageToRectBuffer(path.c_str(), order, description, 2, 1, 0, 24, nullptr), 0);
+}
+
+}  // namespace
