@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include <charconv>
+
 namespace {
 
 // The script path is taken literally, with every trailing quotation mark
@@ -9,6 +11,20 @@ std::string WithoutTrailingQuotes(std::string path)
     while (!path.empty() && path.back() == '"')
         path.pop_back();
     return path;
+}
+
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& value)
+{
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool IsValueOption(const std::string& name)
+{
+    return name == "-o" || name == "--output" || name == "--format" || name == "--fps" || name == "--width" ||
+           name == "--quality";
 }
 
 }  // namespace
@@ -29,13 +45,29 @@ const char* CommandLine::Usage()
            "program's location for the file manager's menu and ends.\n"
            "\n"
            "Options:\n"
-           "  -s SCRIPT    the playlist script to render (also -s \"SCRIPT\" as one argument)\n"
-           "  --list       print the full path of every frame of the script, in playing\n"
-           "               order, one per line, and end without rendering\n"
-           "  -h, --help   show this help and end\n"
+           "  -s SCRIPT            the playlist script to render (also -s \"SCRIPT\" as one argument)\n"
+           "  --list               print the full path of every frame of the script, in playing\n"
+           "                       order, one per line, and end without rendering\n"
+           "  --batch              ask no questions: parameters come from the options below,\n"
+           "                       messages go to standard error, SIGINT and SIGTERM stop the\n"
+           "                       render and keep a playable movie of the frames done\n"
+           "  -o, --output PATH    the movie file (default: untitled.mov on the desktop)\n"
+           "  --format mov|wmv     QuickTime (Photo-JPEG) or Windows Media Video (default: from\n"
+           "                       the output's extension, else mov)\n"
+           "  --fps RATE           frames per second, above 0 and up to 500 (default: the\n"
+           "                       framerate setting, 24)\n"
+           "  --width PIXELS       movie width, 16 to 2048, rounded down to a multiple of 4\n"
+           "                       (default: the first frame's width)\n"
+           "  --quality normal|low|high   (default: normal)\n"
+           "  --stop-on-error      a frame that cannot be read ends the render, keeping the\n"
+           "                       movie made so far; without it such a frame is skipped\n"
+           "  -h, --help           show this help and end\n"
+           "\n"
+           "In a terminal the parameters are shown for confirmation and the render takes\n"
+           "the keys p (pause), s (stop and keep the movie) and c (cancel).\n"
            "\n"
            "Exit status: 0 when the program did what was asked, 1 when it ended on an\n"
-           "error message, 2 when the command line was not understood.\n";
+           "error message or was cancelled, 2 when the command line was not understood.\n";
 }
 
 void CommandLine::Parse(const std::vector<std::string>& arguments)
@@ -49,31 +81,80 @@ void CommandLine::Parse(const std::vector<std::string>& arguments)
         return;
     }
     std::vector<std::string> positional;
-    for (const std::string& argument : arguments) {
-        if (!TakeOption(argument))
-            positional.push_back(argument);
+    for (size_t at = 0; at < arguments.size(); ++at) {
+        if (!TakeOption(arguments, at))
+            positional.push_back(arguments[at]);
         if (mode == Mode::Help || mode == Mode::Invalid)
             return;
     }
     TakeScript(positional);
 }
 
-bool CommandLine::TakeOption(const std::string& argument)
+bool CommandLine::Refuse(const std::string& why)
 {
+    mode = Mode::Invalid;
+    error = why;
+    return true;
+}
+
+bool CommandLine::TakeOption(const std::vector<std::string>& arguments, size_t& at)
+{
+    const std::string& argument = arguments[at];
     if (argument == "-h" || argument == "--help") {
         mode = Mode::Help;
         return true;
     }
-    if (argument == "--list") {
-        listOnly = true;
+    if (argument == "--list" || argument == "--batch" || argument == "--stop-on-error") {
+        listOnly = listOnly || argument == "--list";
+        batch = batch || argument == "--batch";
+        stopOnError = stopOnError || argument == "--stop-on-error";
         return true;
     }
-    if (argument.rfind("--", 0) == 0) {
-        mode = Mode::Invalid;
-        error = "unknown option " + argument;
-        return true;
+    const size_t equals = argument.find('=');
+    if (argument.rfind("--", 0) == 0 && equals != std::string::npos && IsValueOption(argument.substr(0, equals)))
+        return TakeValueOption(argument.substr(0, equals), argument.substr(equals + 1));
+    if (IsValueOption(argument)) {
+        if (at + 1 >= arguments.size())
+            return Refuse("option " + argument + " needs a value");
+        return TakeValueOption(argument, arguments[++at]);
     }
+    if (argument.rfind("--", 0) == 0)
+        return Refuse("unknown option " + argument);
     return false;
+}
+
+bool CommandLine::TakeValueOption(const std::string& name, const std::string& value)
+{
+    if (name == "-o" || name == "--output") {
+        if (value.empty())
+            return Refuse("the output file name is empty");
+        output = value;
+        return true;
+    }
+    if (name == "--format") {
+        if (value != "mov" && value != "wmv")
+            return Refuse("--format takes mov or wmv, not " + value);
+        format = value == "wmv" ? 1 : 0;
+        return true;
+    }
+    if (name == "--fps") {
+        float rate = 0;
+        if (!ParseNumber(value, rate))
+            return Refuse("--fps takes a number, not " + value);
+        frameRate = rate;
+        return true;
+    }
+    if (name == "--width") {
+        unsigned pixels = 0;
+        if (!ParseNumber(value, pixels))
+            return Refuse("--width takes a whole number of pixels, not " + value);
+        width = pixels;
+        return true;
+    }
+    if (value != "normal" && value != "low" && value != "high")
+        return Refuse("--quality takes normal, low or high, not " + value);
+    quality = value == "low" ? 1 : value == "high" ? 2 : 0;
+    return true;
 }
 
 void CommandLine::TakeScript(const std::vector<std::string>& positional)
@@ -91,6 +172,5 @@ void CommandLine::TakeScript(const std::vector<std::string>& positional)
         scriptPath = WithoutTrailingQuotes(text.substr(text.size() > 3 && text[3] == '"' ? 4 : 3));
         return;
     }
-    mode = Mode::Invalid;
-    error = positional.empty() ? "no script given (-s SCRIPT)" : "unexpected argument " + positional[0];
+    Refuse(positional.empty() ? "no script given (-s SCRIPT)" : "unexpected argument " + positional[0]);
 }

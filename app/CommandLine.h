@@ -2,6 +2,7 @@
 // The program's command line: "-install", nothing (the about box), or a
 // script given as `-s PATH` or in the single-string form `-s "PATH"`, plus
 // the options for use without windows.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ public:
     Mode GetMode() const { return mode; }
     const std::string& ScriptPath() const { return scriptPath; }
     bool ListOnly() const { return listOnly; }
+    bool Batch() const { return batch; }
+    bool StopOnError() const { return stopOnError; }
+    // Values given for the rendering parameters; the others keep what the
+    // parameters dialog proposes.
+    const std::optional<std::string>& Output() const { return output; }
+    const std::optional<int>& Format() const { return format; }
+    const std::optional<float>& FrameRate() const { return frameRate; }
+    const std::optional<unsigned>& Width() const { return width; }
+    const std::optional<int>& Quality() const { return quality; }
     // Why the command line was refused (Mode::Invalid).
     const std::string& Error() const { return error; }
 
@@ -21,11 +31,22 @@ public:
 
 private:
     void Parse(const std::vector<std::string>& arguments);
-    bool TakeOption(const std::string& argument);
+    // Takes the option at arguments[at] (and its value); false when it is
+    // no option.
+    bool TakeOption(const std::vector<std::string>& arguments, size_t& at);
+    bool TakeValueOption(const std::string& name, const std::string& value);
+    bool Refuse(const std::string& why);
     void TakeScript(const std::vector<std::string>& positional);
 
     Mode mode = Mode::About;
     std::string scriptPath;
     bool listOnly = false;
+    bool batch = false;
+    bool stopOnError = false;
+    std::optional<std::string> output;
+    std::optional<int> format;
+    std::optional<float> frameRate;
+    std::optional<unsigned> width;
+    std::optional<int> quality;
     std::string error;
 };

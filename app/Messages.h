@@ -14,6 +14,14 @@ inline constexpr const char* kCannotSizeFirstFrame = "Could not get image size o
 inline constexpr const char* kInvalidFrameRate = "Invalid QuickTime movie framerate!";
 inline constexpr const char* kInvalidMovieName = "Invalid QuickTime movie file name!";
 
+inline constexpr const char* kFrameError = "Error occurred when rendering %s, continue?";
+inline constexpr const char* kOpenMovie = "Your movie file is created as %s. Open it now?";
+inline constexpr const char* kMovieCreated = "Your movie file is created as %s.";
+inline constexpr const char* kStopQuestion = "Stop rendering and keep the movie file (%s)?";
+inline constexpr const char* kCancelQuestion = "Cancel rendering and remove movie file (%s)?";
+inline constexpr const char* kBitmapFailed = "Could not create the frame bitmap for %s, render will stop!";
+inline constexpr const char* kNoFrameRendered = "No frame could be rendered, no movie file was created!";
+
 }  // namespace messages
 
 #include <string>

@@ -2,14 +2,69 @@
 
 #include "AboutBox.h"
 #include "Files.h"
+#include "FrameSource.h"
 #include "InstallPath.h"
 #include "Messages.h"
+#include "RenderDriver.h"
 #include "ScriptReader.h"
-#include "UserInterface.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace ui = platform::ui;
+
+namespace {
+
+constexpr float kMaxFrameRate = 500.0f;
+
+std::unique_ptr<ui::Backend> ChooseBackend(const CommandLine& commandLine)
+{
+    if (!commandLine.Batch() && isatty(STDIN_FILENO) && ui::TerminalBackend::HasTerminal())
+        return std::make_unique<ui::TerminalBackend>();
+    // Without a person the only question of a render is whether to go on
+    // after a frame error.
+    const bool stopOnError = commandLine.StopOnError();
+    return std::make_unique<ui::BatchBackend>([stopOnError](const ui::Message& message) {
+        if (message.buttons != ui::Buttons::YesNo)
+            return ui::DefaultAnswer(message.buttons);
+        return stopOnError ? ui::Answer::No : ui::Answer::Yes;
+    });
+}
+
+bool IsValidFrameRate(float rate)
+{
+    return std::isfinite(rate) && rate > 0.0f && rate <= kMaxFrameRate;
+}
+
+void PrintFrameList(const FrameList& frames)
+{
+    for (auto at = frames.Begin(); !frames.AtEnd(at); frames.Advance(at)) {
+        const std::string path = frames.PathAt(at);
+        std::fwrite(path.data(), 1, path.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+}
+
+}  // namespace
+
+void ApplyOptions(const CommandLine& commandLine, ui::RenderParameters& parameters)
+{
+    if (commandLine.Output()) {
+        parameters.movieFileName = *commandLine.Output();
+        const std::string& name = parameters.movieFileName;
+        const bool wmv = name.size() >= 4 && name.compare(name.size() - 4, 4, ".wmv") == 0;
+        parameters.outputFormat = commandLine.Format().value_or(wmv ? 1 : 0);
+    } else if (commandLine.Format()) {
+        parameters.outputFormat = *commandLine.Format();
+        parameters.movieFileName = ui::WithMovieExtension(parameters.movieFileName, parameters.outputFormat);
+    }
+    parameters.frameRate = commandLine.FrameRate().value_or(parameters.frameRate);
+    parameters.width = commandLine.Width().value_or(parameters.width);
+    parameters.quality = commandLine.Quality().value_or(parameters.quality);
+}
 
 int StrobixApp::Run(const std::vector<std::string>& arguments)
 {
@@ -22,6 +77,7 @@ int StrobixApp::Run(const std::vector<std::string>& arguments)
         std::fprintf(stderr, "strobix: %s\n\n%s", commandLine.Error().c_str(), CommandLine::Usage());
         return kUsage;
     }
+    ui::ScopedBackend backend(ChooseBackend(commandLine));
     InitInstance(commandLine);
     ExitInstance();
     return exitStatus;
@@ -40,10 +96,89 @@ bool StrobixApp::InitInstance(const CommandLine& commandLine)
     int64_t totalFrames = 0;
     if (!LoadScript(commandLine.ScriptPath(), totalFrames))
         return false;
-    ExpandPlaylist();
-    if (commandLine.ListOnly())
-        PrintFrameList();
+    if (commandLine.ListOnly()) {
+        FrameList frames;
+        ExpandPlaylist(frames);
+        PrintFrameList(frames);
+        return false;
+    }
+    ui::RenderParameters parameters;
+    if (!ProposeParameters(totalFrames, parameters))
+        return false;
+    ApplyOptions(commandLine, parameters);
+    if (ui::RunParameters(parameters) != ui::DialogResult::Ok) {
+        exitStatus = kFailure;
+        return false;
+    }
+    if (!ValidateParameters(parameters))
+        return false;
+    Render(MakeJob(parameters));
     return false;
+}
+
+bool StrobixApp::ProposeParameters(int64_t totalFrames, ui::RenderParameters& parameters)
+{
+    std::string name;
+    playlist.front()->GetFirstFrameName(name);
+    const std::string path = playlist.front()->GetDirectory() + name;
+    std::unique_ptr<TImage> image = FrameSource::OpenFrame(path);
+    if (!image)
+        return Fail(messages::With(messages::kCannotReadFirstFrame, path), messages::kAppName);
+    int nativeOrder = 0;
+    if (!image->PeekImageInfo(path.c_str(), nativeOrder))
+        return Fail(messages::With(messages::kCannotSizeFirstFrame, path), messages::kAppName);
+
+    parameters.movieFileName = platform::files::DesktopFolder() + "/untitled.mov";
+    parameters.frameRate = settings.framerate;
+    parameters.sequences = static_cast<unsigned>(playlist.size());
+    parameters.frames = static_cast<unsigned long long>(totalFrames);
+    parameters.width = std::clamp(image->GetWidth(), ui::RenderParameters::kMinWidth, ui::RenderParameters::kMaxWidth);
+    return true;
+}
+
+bool StrobixApp::ValidateParameters(const ui::RenderParameters& parameters)
+{
+    if (!IsValidFrameRate(parameters.frameRate))
+        return Fail(messages::kInvalidFrameRate, messages::kAppName);
+    if (parameters.quality < RenderJob::kNormal || parameters.quality > RenderJob::kHigh) {
+        exitStatus = kFailure;
+        return false;
+    }
+    if (parameters.movieFileName.empty())
+        return Fail(messages::kInvalidMovieName, messages::kAppName);
+    return true;
+}
+
+RenderJob StrobixApp::MakeJob(const ui::RenderParameters& parameters)
+{
+    RenderJob job;
+    job.frameRate = parameters.frameRate;
+    job.quality = parameters.quality;
+    job.movieFileName = parameters.movieFileName;
+    job.outputFormat = parameters.outputFormat;
+    job.movieWidth = parameters.width / 4 * 4;
+    job.frameHeader.width = static_cast<int32_t>(job.movieWidth);
+    job.frameHeader.height = 0;
+    job.frameHeader.bitCount = 32;
+    ExpandPlaylist(job.frames);
+    return job;
+}
+
+void StrobixApp::Render(RenderJob job)
+{
+    const std::string movie = job.movieFileName;
+    RenderDriver::Result result;
+    {
+        RenderDriver driver(std::move(job), settings.bgdcolor);
+        ui::RunRenderWindow(driver);
+        result = driver.GetResult();
+        if (driver.EndedOnError())
+            exitStatus = kFailure;
+    }
+    if (result != RenderDriver::Result::Cancel)
+        return;
+    platform::files::DeleteFile(movie);
+    exitStatus = kFailure;
 }
 
 int StrobixApp::ExitInstance()
@@ -84,18 +219,9 @@ bool StrobixApp::Fail(const std::string& text, const char* caption)
     return false;
 }
 
-void StrobixApp::ExpandPlaylist()
+void StrobixApp::ExpandPlaylist(FrameList& frames)
 {
     for (auto& sequence : playlist)
         frames.Append(std::move(sequence));
     playlist.clear();
-}
-
-void StrobixApp::PrintFrameList() const
-{
-    for (auto at = frames.Begin(); !frames.AtEnd(at); frames.Advance(at)) {
-        const std::string path = frames.PathAt(at);
-        std::fwrite(path.data(), 1, path.size(), stdout);
-        std::fputc('\n', stdout);
-    }
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The application: one process renders one movie. Start-up registers the
 // program's location, reads the command line, loads the playlist script,
-// expands it into the frame list and hands it on; the exit hook removes the
-// temporary files the image library and the file-manager menu leave behind.
+// checks the first frame, asks for the rendering parameters, expands the
+// playlist into the frame list and runs the render window; the exit hook
+// removes the temporary files the image library and the file-manager menu
+// leave behind.
 #include "CommandLine.h"
 #include "FrameList.h"
+#include "RenderJob.h"
 #include "Sequence.h"
+#include "UserInterface.h"
 #include "bmreg.h"
 
 #include <cstdint>
@@ -17,7 +21,8 @@ class StrobixApp {
 public:
     enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
 
-    // Runs start-up and the exit hook; returns the process's exit status.
+    // Chooses the user interface, runs start-up and the exit hook; returns
+    // the process's exit status.
     int Run(const std::vector<std::string>& arguments);
 
     // Start-up; always false, as no message loop follows.
@@ -29,15 +34,20 @@ public:
 
     const bmreg& Settings() const { return settings; }
     const std::vector<std::unique_ptr<Sequence>>& Playlist() const { return playlist; }
-    const FrameList& Frames() const { return frames; }
+    int GetExitStatus() const { return exitStatus; }
 
 private:
     bool Fail(const std::string& text, const char* caption);
-    void ExpandPlaylist();
-    void PrintFrameList() const;
+    bool ProposeParameters(int64_t totalFrames, platform::ui::RenderParameters& parameters);
+    bool ValidateParameters(const platform::ui::RenderParameters& parameters);
+    RenderJob MakeJob(const platform::ui::RenderParameters& parameters);
+    void ExpandPlaylist(FrameList& frames);
+    void Render(RenderJob job);
 
     bmreg settings;
     std::vector<std::unique_ptr<Sequence>> playlist;
-    FrameList frames;
     int exitStatus = kSuccess;
 };
+
+// Puts the values given on the command line over the dialog's proposals.
+void ApplyOptions(const CommandLine& commandLine, platform::ui::RenderParameters& parameters);

@@ -1,0 +1,24 @@
+#include "FrameSource.h"
+
+#include "FormatDetection.h"
+#include "ImageFactory.h"
+
+std::unique_ptr<TImage> FrameSource::OpenFrame(const std::string& path)
+{
+    int yuvFlag = 0;
+    const int code = pixio::DetectFormat(path.c_str(), yuvFlag);
+    return std::unique_ptr<TImage>(pixio::CreateImage(code));
+}
+
+bool FrameSource::PrepareFrame(TImage& image, const std::string& path, unsigned width)
+{
+    int nativeOrder = 0;
+    if (!image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0))
+        return false;
+    if (!image.Resize(width, 0u, FILTER_NEAREST))
+        return false;
+    const TORIENTATION orientation = image.GetOrientation();
+    if (orientation == OR_BOTTOMLEFT || orientation == OR_BOTTOMRIGHT)
+        return image.Flop() != 0;
+    return true;
+}

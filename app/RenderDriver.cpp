@@ -1,0 +1,283 @@
+#include "RenderDriver.h"
+
+#include "FrameSource.h"
+#include "Messages.h"
+#include "Shell.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace ui = platform::ui;
+namespace bitmap = platform::bitmap;
+
+namespace {
+
+constexpr auto kPausedSleep = std::chrono::milliseconds(50);
+
+ui::Answer Ask(const std::string& text)
+{
+    return ui::MessageBox(text, messages::kAppName, ui::Buttons::YesNo, ui::Icon::Question);
+}
+
+void Tell(const std::string& text, ui::Icon icon)
+{
+    ui::MessageBox(text, messages::kAppName, ui::Buttons::Ok, icon);
+}
+
+// Fills pixels 32-bit pixels with a colour value 0x00BBGGRR, stored as the
+// bytes blue, green, red and the value's top byte.
+void FillPixels(uint8_t* out, size_t pixels, int color)
+{
+    const uint32_t value = static_cast<uint32_t>(color);
+    const uint8_t pixel[4] = {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 24)};
+    for (size_t i = 0; i < pixels; ++i)
+        std::memcpy(out + 4 * i, pixel, 4);
+}
+
+}  // namespace
+
+RenderDriver::RenderDriver(RenderJob renderJob, int backgroundColor)
+    : job(std::move(renderJob)), backgroundColor(backgroundColor), frameTotal(job.frames.Size()),
+      nextFrame(job.frames.Begin())
+{
+}
+
+RenderDriver::~RenderDriver()
+{
+    FinishWriter();
+}
+
+const char* RenderDriver::QualityName(int quality)
+{
+    switch (quality) {
+    case RenderJob::kLow: return "Low";
+    case RenderJob::kHigh: return "High";
+    default: return "Normal";
+    }
+}
+
+int RenderDriver::FrameDuration(float frameRate)
+{
+    return static_cast<int>(600.0 / frameRate + 0.5);
+}
+
+int RenderDriver::CodecQuality(int quality)
+{
+    switch (quality) {
+    case RenderJob::kLow: return quicktime::codecLowQuality;
+    case RenderJob::kHigh: return quicktime::codecHighQuality;
+    default: return quicktime::codecNormalQuality;
+    }
+}
+
+std::string RenderDriver::Summary() const
+{
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.2f", job.frameRate);
+    return std::string("Framerate: ") + rate + "  Width: " + std::to_string(job.movieWidth) +
+           "  Quality: " + QualityName(job.quality) + "  Movie File Name: " + job.movieFileName;
+}
+
+ui::RenderStatus RenderDriver::Status() const
+{
+    return ui::RenderStatus{frameCounter, frameTotal, percent, currentPath, paused};
+}
+
+void RenderDriver::OnIdle()
+{
+    if (inStep || !IsRunning())
+        return;
+    if (paused) {
+        std::this_thread::sleep_for(kPausedSleep);
+        return;
+    }
+    if (RenderNextFrame())
+        return;
+    FinishWriter();
+    if (result == Result::Running)
+        result = Result::Ok;
+}
+
+bool RenderDriver::RenderNextFrame()
+{
+    ++frameCounter;
+    inStep = true;
+    if (job.frames.AtEnd(nextFrame)) {
+        Complete();
+        inStep = false;
+        return false;
+    }
+    const std::string path = job.frames.PathAt(nextFrame);
+    job.frames.Advance(nextFrame);
+    currentPath = path;
+
+    image = FrameSource::OpenFrame(path);
+    if (!image || !FrameSource::PrepareFrame(*image, path, job.movieWidth))
+        return FrameError(path);
+    if (firstFrame) {
+        job.frameHeader.height = -static_cast<int32_t>(image->GetHeight());
+        bufferLength = image->GetBufferByteSize();
+    }
+    percent = static_cast<int>((frameCounter - 1) * 100 / frameTotal);
+    ui::ProcessPendingEvents();
+
+    if (firstFrame) {
+        if (!StartMovie()) {
+            endedOnError = true;
+            inStep = false;
+            return false;
+        }
+        firstFrame = false;
+    } else {
+        CopyIntoBitmap();
+        WriteFrame();
+    }
+    inStep = false;
+    return true;
+}
+
+bool RenderDriver::FrameError(const std::string& path)
+{
+    image.reset();
+    if (Ask(messages::With(messages::kFrameError, path)) == ui::Answer::No) {
+        endedOnError = true;
+        inStep = false;
+        return false;
+    }
+    inStep = false;
+    return true;
+}
+
+bool RenderDriver::CreateBitmap()
+{
+    memoryDC = bitmap::MemoryDC::Create();
+    if (memoryDC)
+        bitmap = bitmap::DibSection::Create(*memoryDC, job.frameHeader);
+    if (bitmap)
+        return true;
+    memoryDC.reset();
+    Tell(messages::With(messages::kBitmapFailed, currentPath), ui::Icon::Error);
+    return false;
+}
+
+bool RenderDriver::StartMovie()
+{
+    if (!CreateBitmap())
+        return false;
+    CopyIntoBitmap();
+    if (job.outputFormat == RenderJob::kWindowsMedia) {
+        wmvWriter = std::make_unique<WmvWriter>(job.movieFileName.c_str(), &WmvWriter::SystemProfileForQuality(job.quality),
+                                                static_cast<uint32_t>(job.frameRate + 0.5f));
+        WriteFrame();
+        return true;
+    }
+    movWriter = std::make_unique<MovWriter>();
+    movWriter->SetSampleDuration(FrameDuration(job.frameRate));
+    movWriter->SetQuality(CodecQuality(job.quality));
+    if (movWriter->Create(*memoryDC, *bitmap, job.movieFileName.c_str()) != 0)
+        return false;
+    WriteFrame();
+    return true;
+}
+
+void RenderDriver::CopyIntoBitmap()
+{
+    const auto* pixels = static_cast<const uint8_t*>(image->GetImageBuffer());
+    const size_t capacity = std::min<size_t>(bufferLength, bitmap->ByteSize());
+    const size_t size = image->GetBufferByteSize();
+    if (!pixels)
+        return;
+    if (size >= capacity) {
+        std::memcpy(bitmap->Bits(), pixels, capacity);
+        return;
+    }
+    std::memcpy(bitmap->Bits(), pixels, size);
+    FillPixels(bitmap->Bits() + size, (capacity - size) / 4, backgroundColor);
+}
+
+void RenderDriver::WriteFrame()
+{
+    int32_t status = -1;
+    if (movWriter) {
+        quicktime::TimeValue time = 0;
+        status = movWriter->WriteFrame(&time);
+    } else if (wmvWriter) {
+        status = wmvWriter->WriteFrame(*bitmap);
+    }
+    if (status == 0)
+        ++framesWritten;
+}
+
+void RenderDriver::Complete()
+{
+    FinishWriter();
+    if (framesWritten == 0) {
+        endedOnError = true;
+        Tell(messages::kNoFrameRendered, ui::Icon::Error);
+        return;
+    }
+    AskToOpenMovie();
+}
+
+void RenderDriver::AskToOpenMovie()
+{
+    if (!ui::CurrentBackend().IsInteractive()) {
+        Tell(messages::With(messages::kMovieCreated, job.movieFileName), ui::Icon::Information);
+        return;
+    }
+    if (Ask(messages::With(messages::kOpenMovie, job.movieFileName)) == ui::Answer::Yes)
+        platform::shell::OpenDocument(job.movieFileName);
+}
+
+void RenderDriver::FinishWriter()
+{
+    if (movWriter) {
+        movWriter->Finish();
+        movWriter.reset();
+    }
+    if (wmvWriter) {
+        wmvWriter->Finish();
+        wmvWriter.reset();
+    }
+}
+
+void RenderDriver::TogglePause()
+{
+    paused = !paused;
+}
+
+void RenderDriver::PauseForQuestion()
+{
+    paused = true;
+}
+
+void RenderDriver::Stop()
+{
+    if (!IsRunning())
+        return;
+    PauseForQuestion();
+    if (Ask(messages::With(messages::kStopQuestion, job.movieFileName)) != ui::Answer::Yes)
+        return;
+    StopWithoutAsking();
+}
+
+void RenderDriver::StopWithoutAsking()
+{
+    if (!IsRunning())
+        return;
+    result = Result::Ok;
+    Complete();
+}
+
+void RenderDriver::Cancel()
+{
+    if (!IsRunning())
+        return;
+    PauseForQuestion();
+    if (Ask(messages::With(messages::kCancelQuestion, job.movieFileName)) != ui::Answer::Yes)
+        return;
+    result = Result::Cancel;
+}

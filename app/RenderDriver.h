@@ -1,0 +1,86 @@
+#pragma once
+// The render driver: what the render window does while it runs. Each idle
+// turn reads one frame through the frame source, copies it into the one
+// shared 32-bit frame bitmap and hands that to the movie writer of the chosen
+// output; the window offers pause, stop (keep the movie) and cancel (remove
+// it). It knows no toolkit: a backend of the user interface layer runs the
+// window around it.
+#include "DibSection.h"
+#include "FrameList.h"
+#include "MovWriter.h"
+#include "RenderJob.h"
+#include "TImage.h"
+#include "UserInterface.h"
+#include "WmvWriter.h"
+
+#include <memory>
+#include <string>
+
+class RenderDriver : public platform::ui::RenderSession {
+public:
+    // How the window ended: still running, OK (Stop, completion, the end of
+    // the render) or Cancel (the movie is to be removed).
+    enum class Result { Running, Ok, Cancel };
+
+    RenderDriver(RenderJob job, int backgroundColor);
+    // Window destruction: finishes any writer and releases the bitmap.
+    ~RenderDriver() override;
+
+    void OnIdle() override;
+    void TogglePause() override;
+    void Stop() override;
+    void Cancel() override;
+    void StopWithoutAsking() override;
+    bool IsRunning() const override { return result == Result::Running; }
+    platform::ui::RenderStatus Status() const override;
+    std::string Summary() const override;
+
+    // One frame step; false ends the render.
+    bool RenderNextFrame();
+
+    Result GetResult() const { return result; }
+    // True when the render ended because of a failure (a writer that could
+    // not be created, a frame error that ended it, no frame at all).
+    bool EndedOnError() const { return endedOnError; }
+    // Frames the writer accepted.
+    long long FramesWritten() const { return framesWritten; }
+    bool IsPaused() const { return paused; }
+
+    static const char* QualityName(int quality);
+    // Frame duration in the QuickTime time scale of 600 per second.
+    static int FrameDuration(float frameRate);
+    static int CodecQuality(int quality);
+
+private:
+    bool FrameError(const std::string& path);
+    bool StartMovie();
+    bool CreateBitmap();
+    void CopyIntoBitmap();
+    void WriteFrame();
+    void Complete();
+    void FinishWriter();
+    void AskToOpenMovie();
+    void PauseForQuestion();
+
+    RenderJob job;
+    int backgroundColor;
+
+    long long frameCounter = 0;
+    long long frameTotal = 0;
+    FrameList::Position nextFrame;
+    int percent = 0;
+    bool paused = false;
+    bool inStep = false;
+    bool firstFrame = true;
+    std::string currentPath;
+    std::unique_ptr<TImage> image;
+    unsigned bufferLength = 0;
+    std::unique_ptr<platform::bitmap::MemoryDC> memoryDC;
+    std::unique_ptr<platform::bitmap::DibSection> bitmap;
+    std::unique_ptr<MovWriter> movWriter;
+    std::unique_ptr<WmvWriter> wmvWriter;
+
+    Result result = Result::Running;
+    bool endedOnError = false;
+    long long framesWritten = 0;
+};
