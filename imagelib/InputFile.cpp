@@ -22,6 +22,14 @@ bool InputFile::Open(const char* path)
     return fd_ >= 0;
 }
 
+bool InputFile::Adopt(int fd)
+{
+    if (fd < 0 || fd_ >= 0)
+        return false;
+    fd_ = fd;
+    return true;
+}
+
 void InputFile::ExpectSequential()
 {
     posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -31,6 +39,15 @@ bool InputFile::Size(uint64_t& size) const
 {
     struct stat st {};
     if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool InputFile::LengthOf(const char* path, uint64_t& size)
+{
+    struct stat st {};
+    if (!path || !*path || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     size = static_cast<uint64_t>(st.st_size);
     return true;

@@ -16,10 +16,16 @@ public:
 
     // False for a null or empty path or a file that cannot be opened.
     bool Open(const char* path);
+    // Takes over an open descriptor (closed with the object); false for a
+    // negative one.
+    bool Adopt(int fd);
     // Tells the system the file is read front to back.
     void ExpectSequential();
     // The file's length from the file system; false when it cannot be taken.
     bool Size(uint64_t& size) const;
+    // The length of the regular file at path, without opening it; false for
+    // a null or empty path, a missing file or one that is not a regular file.
+    static bool LengthOf(const char* path, uint64_t& size);
 
     bool Seek(uint64_t offset);
     bool Skip(int64_t delta);

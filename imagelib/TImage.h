@@ -124,6 +124,22 @@ protected:
     // fields and receives its rows, clipped to the shorter scanline and the
     // smaller height.
     int CopyRowsIntoOverlayTarget(TImage* target) const;
+    // The buffer of a point-sampled thumbnail of bytes bytes: the current one
+    // when it already holds this very image at full size (previous and the
+    // caller's description equal full) and the thumbnail is full size, else
+    // a new owned one. A caller description of zero width then receives the
+    // full-size description. False when no buffer can be had; the image is
+    // then without buffer.
+    bool PrepareThumbBuffer(const TIMAGEINFO& previous, const TIMAGEINFO& full,
+                            TIMAGEINFO& description, unsigned width, unsigned height,
+                            uint64_t bytes);
+    // The opening steps of GetPixelValueFromFile: clears the first valueCount
+    // entries of values; false when entries are asked of a null array.
+    static bool ClearPixelValues(int valueCount, unsigned* values);
+    // Whether (x, y) lies inside the described image and valueCount reaches
+    // channels; if so valueCount becomes channels and bitDepth depth.
+    bool AcceptPixelRequest(int x, int y, int& valueCount, unsigned channels, int& bitDepth,
+                            int depth) const;
     // The path form of ReadImageToRectBuffer: opens the file, calls the
     // file-handle form and closes it.
     int ReadImageToRectBufferFromPath(const char* path, int& nativeOrder, TIMAGEINFO& info,

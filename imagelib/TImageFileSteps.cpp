@@ -81,3 +81,40 @@ int TImage::ReadImageToRectBufferFromPath(const char* path, int& nativeOrder, TI
     close(fd);
     return result;
 }
+
+bool TImage::PrepareThumbBuffer(const TIMAGEINFO& previous, const TIMAGEINFO& full,
+                                TIMAGEINFO& description, unsigned width, unsigned height,
+                                uint64_t bytes)
+{
+    const bool reuse = description.width != 0 && description == full && previous == full &&
+                       width == full.width && height == full.height && buffer8 && !buffer16;
+    if (!reuse) {
+        ClearImageBuffer();
+        if (!AcquireReadBuffer(nullptr, 0, bytes))
+            return false;
+    }
+    if (description.width == 0)
+        description = full;
+    return true;
+}
+
+bool TImage::ClearPixelValues(int valueCount, unsigned* values)
+{
+    if (valueCount <= 0)
+        return true;
+    if (!values)
+        return false;
+    std::fill_n(values, valueCount, 0u);
+    return true;
+}
+
+bool TImage::AcceptPixelRequest(int x, int y, int& valueCount, unsigned channels, int& bitDepth,
+                                int depth) const
+{
+    if (x < 0 || y < 0 || static_cast<unsigned>(x) >= info.width ||
+        static_cast<unsigned>(y) >= info.height || valueCount < static_cast<int>(channels))
+        return false;
+    valueCount = static_cast<int>(channels);
+    bitDepth = depth;
+    return true;
+}

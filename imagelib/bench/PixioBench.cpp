@@ -1,0 +1,91 @@
+// The renderer's per-frame work on one 1920 x 1080 frame per format: the
+// display-ready read, Resize to 1024 wide and Flop of bottom-first frames,
+// beside a plain memory copy of the frame. The frames are made by
+// run_bench.sh into the folder named by $PIXIO_BENCH_DIR.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FormatDetection.h"
+#include "ImageFactory.h"
+
+namespace {
+
+constexpr size_t kFrameBytes = 1920u * 1080u * 4u;
+
+// One frame file per format; a format joins the benchmark with one line.
+struct BenchFrame {
+    const char* label;
+    const char* file;
+};
+
+constexpr BenchFrame kFrames[] = {
+    {"Targa32", "frame32.tga"},
+    {"TargaRLE", "frame_rle.tga"},
+};
+
+std::string BenchFolder()
+{
+    const char* folder = std::getenv("PIXIO_BENCH_DIR");
+    return folder ? folder : ".";
+}
+
+void PrepareFrame(benchmark::State& state, const std::string& path)
+{
+    int yuvFlag = 0;
+    std::unique_ptr<TImage> image(pixio::CreateImage(pixio::DetectFormat(path.c_str(), yuvFlag)));
+    if (!image) {
+        state.SkipWithError(("no image class for " + path).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        int nativeOrder = 0;
+        if (!image->ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0) ||
+            !image->Resize(1024u, 0u, FILTER_NEAREST)) {
+            state.SkipWithError(("cannot read " + path).c_str());
+            return;
+        }
+        const TORIENTATION orientation = image->GetOrientation();
+        if ((orientation == OR_BOTTOMLEFT || orientation == OR_BOTTOMRIGHT) && !image->Flop()) {
+            state.SkipWithError("flop failed");
+            return;
+        }
+        benchmark::DoNotOptimize(image->GetImageBuffer());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+}
+
+void CopyFrame(benchmark::State& state)
+{
+    std::vector<uint8_t> source(kFrameBytes, 1), dest(kFrameBytes);
+    for (auto _ : state) {
+        std::memcpy(dest.data(), source.data(), kFrameBytes);
+        benchmark::DoNotOptimize(dest.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("Memcpy/1920x1080x4", CopyFrame)->Unit(benchmark::kMillisecond);
+    for (const BenchFrame& frame : kFrames) {
+        const std::string path = BenchFolder() + "/" + frame.file;
+        if (!std::filesystem::exists(path))
+            continue;
+        benchmark::RegisterBenchmark((std::string("Prepare/") + frame.label).c_str(),
+                                     [path](benchmark::State& state) { PrepareFrame(state, path); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Times the renderer's preparation of one 1920 x 1080 frame per format
+# (pixio_bench: display-ready read + Resize to 1024 + Flop, beside a plain
+# memory copy) and ImageMagick reading the same files into B, G, R, A, in
+# one run. Usage: imagelib/bench/run_bench.sh [build folder]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../../build}
+bench=$build/bin/pixio_bench
+[ -x "$bench" ] || { echo "run_bench: build pixio_bench first (ninja -C $build pixio_bench)" >&2; exit 1; }
+
+frames=$(mktemp -d "${TMPDIR:-/tmp}/pixio-bench.XXXXXX")
+trap 'rm -rf "$frames"' EXIT
+
+# One test card, stored as each format the benchmark knows. ImageMagick
+# writes bottom-left Targa files, so the preparation includes the flop.
+ffmpeg -loglevel error -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 "$frames/card.png"
+convert "$frames/card.png" -alpha set -type TrueColorAlpha "$frames/frame32.tga"
+convert "$frames/card.png" -type TrueColor -compress RLE "$frames/frame_rle.tga"
+# Further formats add their frame here, named as in PixioBench.cpp.
+
+echo "== pixio: read display-ready + Resize(1024) + Flop, and a plain copy of the frame"
+PIXIO_BENCH_DIR=$frames "$bench" --benchmark_min_time=1
+
+echo
+echo "== ImageMagick: the same files read into B, G, R, A"
+files=()
+for f in "$frames"/frame*; do files+=("$f"); done
+if command -v hyperfine >/dev/null; then
+  args=()
+  for f in "${files[@]}"; do args+=(-n "convert $(basename "$f")" "convert '$f' bgra:/dev/null"); done
+  hyperfine --warmup 2 --runs 10 --style basic "${args[@]}"
+else
+  for f in "${files[@]}"; do
+    start=$(date +%s%N)
+    for _ in 1 2 3 4 5 6 7 8 9 10; do convert "$f" bgra:/dev/null; done
+    echo "convert $(basename "$f"): $(( ($(date +%s%N) - start) / 10000000 )) ms per file"
+  done
+fi

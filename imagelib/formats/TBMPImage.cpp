@@ -1,0 +1,371 @@
+// BMP files: the header table, the header check, whole-image reads from a
+// file or a memory block, single pixels, the padded-row colour conversion
+// and the writer.
+#include "TBMPImage.h"
+
+#include <cstring>
+
+#include "HeaderField.h"
+#include "InputFile.h"
+#include "OutputFile.h"
+#include "PaddedRows.h"
+#include "PixelMemory.h"
+#include "SizeGuard.h"
+
+namespace {
+
+using pixio::GetField;
+using pixio::HeaderField;
+using pixio::SetField;
+
+// File header.
+constexpr HeaderField kType{0, 2, false};
+constexpr HeaderField kFileSize{2, 4, true};
+constexpr HeaderField kReserved1{6, 2, false};
+constexpr HeaderField kReserved2{8, 2, false};
+constexpr HeaderField kDataOffset{10, 4, true};
+// Information header.
+constexpr HeaderField kInfoSize{14, 4, true};
+constexpr HeaderField kWidth{18, 4, true};
+constexpr HeaderField kHeight{22, 4, true};  // signed: positive for bottom-first rows
+constexpr HeaderField kPlanes{26, 2, true};
+constexpr HeaderField kBitsPerPixel{28, 2, true};
+constexpr HeaderField kCompression{30, 4, true};
+constexpr HeaderField kImageSize{34, 4, true};
+constexpr HeaderField kXResolution{38, 4, true};
+constexpr HeaderField kYResolution{42, 4, true};
+constexpr HeaderField kColorsUsed{46, 4, true};
+constexpr HeaderField kImportantColors{50, 4, true};
+
+constexpr HeaderField kHeaderTable[] = {
+    kType,   kFileSize,     kReserved1,   kReserved2,   kDataOffset,  kInfoSize,
+    kWidth,  kHeight,       kPlanes,      kBitsPerPixel, kCompression, kImageSize,
+    kXResolution, kYResolution, kColorsUsed, kImportantColors,
+};
+
+// The type bytes "BM" and "MB", read as a little-endian field.
+constexpr uint32_t kMachineType = 'B' | ('M' << 8);
+constexpr uint32_t kSwappedType = 'M' | ('B' << 8);
+constexpr uint32_t kUncompressed = 0;
+
+}  // namespace
+
+TBMPImage::TBMPImage() : TImage(), header{}
+{
+    info.fileFormat = FF_BMP;
+    info.orientation = OR_TOPLEFT;
+}
+
+TBMPImage::TBMPImage(TIMAGEINFO& description, float fill) : TImage(description, fill), header{}
+{
+    // The base constructor sized the buffer by the unpadded rule.
+    info.fileFormat = FF_BMP;
+    ClearImageBuffer();
+    AllocateFilledBuffer(fill);
+}
+
+TBMPImage::TBMPImage(TIMAGEINFO& description, void* buffer) : TImage(description, buffer), header{}
+{
+    info.fileFormat = FF_BMP;
+}
+
+TBMPImage::TBMPImage(TImage* source) : TImage(source), header{}
+{
+    info.fileFormat = FF_BMP;
+}
+
+TBMPImage::TBMPImage(const TBMPImage& other) : TImage(other)
+{
+    std::memcpy(header, other.header, sizeof header);
+}
+
+TBMPImage& TBMPImage::operator=(const TBMPImage& other)
+{
+    if (this == &other)
+        return *this;
+    TImage::operator=(other);
+    std::memcpy(header, other.header, sizeof header);
+    return *this;
+}
+
+TBMPImage::~TBMPImage() = default;
+
+unsigned TBMPImage::GetScanlineSize() const
+{
+    return static_cast<unsigned>(pixio::PaddedRowBytes(uint64_t{GetChannelNumber()} * info.width));
+}
+
+void TBMPImage::ByteSwapHeader(int toNative)
+{
+    const uint32_t type = GetField(header, kType);
+    if ((toNative && type == kMachineType) || (!toNative && type == kSwappedType))
+        return;
+    pixio::SwapFields(header, kHeaderTable);
+    SetField(header, kType, toNative ? kMachineType : kSwappedType);
+}
+
+int TBMPImage::Initialize(int& nativeOrder)
+{
+    const uint32_t type = GetField(header, kType);
+    if (type != kMachineType && type != kSwappedType)
+        return 0;
+    nativeOrder = type == kMachineType ? 1 : 0;
+    ByteSwapHeader(1);
+    const uint32_t bits = GetField(header, kBitsPerPixel);
+    if (bits != 8 && bits != 24 && bits != 32)
+        return 0;
+    if (GetField(header, kCompression) != kUncompressed)
+        return 0;
+    const uint64_t colours = GetField(header, kColorsUsed);
+    if (colours != 0 && colours != uint64_t{1} << bits)
+        return 0;
+    const uint32_t height = GetField(header, kHeight);
+    const bool bottomFirst = static_cast<int32_t>(height) > 0;
+    info.width = GetField(header, kWidth);
+    info.height = bottomFirst ? height : 0u - height;
+    info.bitDepth = 8;
+    info.fileFormat = FF_BMP;
+    info.intlMode = IM_PIXEL;
+    info.orientation = bottomFirst ? OR_BOTTOMLEFT : OR_TOPLEFT;
+    info.colorModel = bits == 24 ? CM_BGR : CM_BGRA;
+    return 1;
+}
+
+bool TBMPImage::IsIndexed() const
+{
+    return GetField(header, kBitsPerPixel) == 8;
+}
+
+uint64_t TBMPImage::PixelDataOffset() const
+{
+    return GetField(header, kDataOffset);
+}
+
+uint64_t TBMPImage::FileRowBytes() const
+{
+    const uint64_t bytesPerPixel = IsIndexed() ? 1 : GetChannelNumber();
+    return pixio::PaddedRowBytes(bytesPerPixel * info.width);
+}
+
+bool TBMPImage::ImageBytes(uint64_t& bytes) const
+{
+    const uint64_t scanline = pixio::PaddedRowBytes(uint64_t{GetChannelNumber()} * info.width);
+    return pixio::PixelBufferBytes({scanline, info.height}, bytes);
+}
+
+bool TBMPImage::HoldsPixelRows(uint64_t available) const
+{
+    uint64_t stored = 0;
+    return pixio::CheckedProduct({FileRowBytes(), info.height}, stored) &&
+           pixio::HoldsBytes(available, PixelDataOffset(), stored);
+}
+
+void TBMPImage::ExpandIndexRow(const uint8_t* indices, uint8_t* pixels, unsigned width)
+{
+    for (unsigned x = 0; x < width; ++x) {
+        const uint8_t v = indices[x];
+        pixels[4 * x] = v;
+        pixels[4 * x + 1] = v;
+        pixels[4 * x + 2] = v;
+        pixels[4 * x + 3] = 255;
+    }
+}
+
+void TBMPImage::TakeStoredRows(const uint8_t* data)
+{
+    if (!IsIndexed()) {
+        std::memcpy(buffer8, data, GetBufferByteSize());
+        return;
+    }
+    const uint64_t fileRow = FileRowBytes();
+    const unsigned scanline = GetScanlineSize();
+    for (unsigned row = 0; row < info.height; ++row)
+        ExpandIndexRow(data + row * fileRow, buffer8 + size_t{row} * scanline, info.width);
+}
+
+int TBMPImage::ReadHeader(pixio::InputFile& file, int& nativeOrder)
+{
+    if (!file.Read(header, kHeaderSize))
+        return 0;
+    return Initialize(nativeOrder);
+}
+
+int TBMPImage::PeekImageInfo(const char* path, int& nativeOrder)
+{
+    pixio::InputFile file;
+    if (!file.Open(path))
+        return 0;
+    return ReadHeader(file, nativeOrder);
+}
+
+int TBMPImage::ReadImage(const char* path, int& nativeOrder, void* buffer, unsigned bufferSize,
+                         int /*toNative*/, TIMAGEINFO* description, TRECT* rect)
+{
+    if (description || rect)
+        return 0;
+    pixio::InputFile file;
+    if (!file.Open(path))
+        return 0;
+    file.ExpectSequential();
+    uint64_t bytes = 0;
+    if (!ReadHeader(file, nativeOrder) || !ImageBytes(bytes))
+        return 0;
+    uint64_t fileSize = 0;
+    if (file.Size(fileSize) && !HoldsPixelRows(fileSize))
+        return 0;
+    ClearImageBuffer();
+    if (!AcquireReadBuffer(buffer, bufferSize, bytes) || !file.Seek(PixelDataOffset()))
+        return FailWithoutBuffer();
+    if (!IsIndexed())
+        return file.Read(buffer8, bytes) ? 1 : FailWithoutBuffer();
+    // Indices take one byte a pixel, fewer than the pixels they expand to.
+    const uint64_t stored = FileRowBytes() * info.height;
+    pixio::ScratchBlock rows = pixio::AllocateScratch(stored);
+    if (!rows || !file.Read(rows.get(), stored))
+        return FailWithoutBuffer();
+    TakeStoredRows(rows.get());
+    return 1;
+}
+
+int TBMPImage::ReadMemFileImage(unsigned char* block, unsigned blockSize, int& nativeOrder,
+                                int inPlace)
+{
+    if (!block || blockSize < kHeaderSize)
+        return 0;
+    std::memcpy(header, block, kHeaderSize);
+    uint64_t bytes = 0;
+    if (!Initialize(nativeOrder) || !ImageBytes(bytes) || !HoldsPixelRows(blockSize))
+        return 0;
+    ClearImageBuffer();
+    uint8_t* data = block + PixelDataOffset();
+    if (!IsIndexed() && inPlace) {
+        InstallBuffer(data, 1);
+        return 1;
+    }
+    if (!AcquireReadBuffer(nullptr, 0, bytes))
+        return FailWithoutBuffer();
+    TakeStoredRows(data);
+    return 1;
+}
+
+int TBMPImage::ReadGraphicCardFriendlyImage(const char* path, int& nativeOrder, int /*unpack*/,
+                                            void* buffer, unsigned bufferSize)
+{
+    return ReadGraphicCardFriendlyImageByConversion(path, nativeOrder, buffer, bufferSize);
+}
+
+int TBMPImage::ReadOverlay(void* block, int blockSize, TImage* target, const char* /*tempFolder*/,
+                           int /*option*/)
+{
+    return ReadOverlayThroughMemFile(block, blockSize, target);
+}
+
+int TBMPImage::ReadImageToRectBuffer(const char* path, int& nativeOrder, TIMAGEINFO& description,
+                                     int destWidth, int rowCount, int firstRow,
+                                     int destBitsPerPixel, void* destBuffer)
+{
+    return ReadImageToRectBufferFromPath(path, nativeOrder, description, destWidth, rowCount,
+                                         firstRow, destBitsPerPixel, destBuffer);
+}
+
+int TBMPImage::GetPixelValueFromFile(const char* path, int x, int y, int& valueCount,
+                                     unsigned* values, int& bitDepth)
+{
+    if (!ClearPixelValues(valueCount, values))
+        return 0;
+    int nativeOrder = 1;
+    if (!PeekImageInfo(path, nativeOrder))
+        return 0;
+    const unsigned channels = GetChannelNumber();
+    if (!AcceptPixelRequest(x, y, valueCount, channels, bitDepth, 8))
+        return 0;
+    // An 8-bit file holds one index a pixel, returned as every channel.
+    const unsigned stored = IsIndexed() ? 1 : channels;
+    const uint64_t at = PixelDataOffset() + FileRowBytes() * static_cast<unsigned>(y) +
+                        uint64_t{stored} * static_cast<unsigned>(x);
+    uint8_t samples[4];
+    pixio::InputFile file;
+    if (!file.Open(path) || !file.ReadAt(at, samples, stored))
+        return 0;
+    for (unsigned c = 0; c < channels; ++c)
+        values[c] = samples[stored == 1 ? 0 : c] * 0x01010101u;
+    return 1;
+}
+
+int TBMPImage::ChangeColorModel(TCOLORMODEL target, float red, float green, float blue)
+{
+    if (TImage::ChangeColorModel(target, red, green, blue))
+        return 1;
+    // The one padded-row case of this format: B, G, R rows padded to 4 bytes
+    // become unpadded B, G, R, A rows.
+    const bool paddedBgr = info.fileFormat == FF_BMP && info.bitDepth == 8 &&
+                           info.intlMode == IM_PIXEL && info.colorModel == CM_BGR &&
+                           info.width % 4 != 0;
+    if (!paddedBgr || target != CM_BGRA || !IsValid())
+        return 0;
+    uint64_t bytes = 0;
+    if (!pixio::PixelBufferBytes({4, info.width, info.height}, bytes))
+        return 0;
+    auto* expanded = static_cast<uint8_t*>(pixio::AllocatePixels(bytes));
+    if (!expanded)
+        return 0;
+    const unsigned stride = GetScanlineSize();
+    for (unsigned row = 0; row < info.height; ++row) {
+        const uint8_t* in = buffer8 + size_t{row} * stride;
+        uint8_t* out = expanded + size_t{row} * info.width * 4;
+        for (unsigned x = 0; x < info.width; ++x, in += 3, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = 255;
+        }
+    }
+    ClearImageBuffer();
+    info.colorModel = CM_BGRA;
+    InstallBuffer(expanded, 0);
+    return 1;
+}
+
+int TBMPImage::Finalize()
+{
+    if (!IsValid())
+        return 0;
+    if (!ChangeBitDepth(8, 0) || !ChangeColorModel(CM_BGR, 0.222f, 0.707f, 0.071f) ||
+        !ChangeInterleaveMode(IM_PIXEL))
+        return 0;
+    // The file declares bottom-first rows (positive height): top-first
+    // images are turned over so that every reader sees them upright.
+    const bool topFirst = info.orientation == OR_TOPLEFT || info.orientation == OR_TOPRIGHT;
+    if (topFirst && !Flop())
+        return 0;
+    info.orientation = OR_BOTTOMLEFT;
+    const uint64_t fileSize = uint64_t{GetBufferByteSize()} + kHeaderSize;
+    if (fileSize > UINT32_MAX || info.width > INT32_MAX || info.height > INT32_MAX)
+        return 0;
+    ByteSwapHeader(1);
+    SetField(header, kFileSize, static_cast<uint32_t>(fileSize));
+    SetField(header, kReserved1, 0);
+    SetField(header, kReserved2, 0);
+    SetField(header, kDataOffset, kHeaderSize);
+    SetField(header, kInfoSize, kInfoHeaderSize);
+    SetField(header, kWidth, info.width);
+    SetField(header, kHeight, info.height);
+    SetField(header, kPlanes, 1);
+    SetField(header, kBitsPerPixel, info.colorModel == CM_BGRA ? 32 : 24);
+    SetField(header, kCompression, kUncompressed);
+    SetField(header, kImageSize, 0);
+    SetField(header, kColorsUsed, 0);
+    SetField(header, kImportantColors, 0);
+    return 1;
+}
+
+int TBMPImage::WriteImage(const char* path, int /*option*/)
+{
+    if (!path || !*path || !Finalize())
+        return 0;
+    pixio::OutputFile file;
+    if (!file.Create(path))
+        return 0;
+    const bool written = file.Write(header, kHeaderSize) && file.Write(buffer8, GetBufferByteSize());
+    return written && file.Commit() ? 1 : 0;
+}
