@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs Strobix on the bundled demo: a
-# playlist of two sequences, whose frames it lists in playing order.
+# Installs what is missing, builds, makes the demo frames with the project's
+# own image library, and renders the demo playlist into a QuickTime movie
+# without asking anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -9,7 +10,9 @@ scripts/setup.sh build
 
 demo="$root/build/demo"
 mkdir -p "$demo/frames"
+build/bin/strobix-demo-frames "$demo/frames"
 sed "s|@DEMO@|$demo/frames|g" demo/demo.script > "$demo/demo.txt"
 
-echo "strobix: frames of the demo playlist $demo/demo.txt"
-build/bin/strobix -s "$demo/demo.txt" --list
+echo "strobix: rendering the demo playlist $demo/demo.txt"
+build/bin/strobix --batch -s "$demo/demo.txt" -o "$demo/demo.mov" --fps 24 --width 640
+echo "strobix: the demo movie is $demo/demo.mov"
