@@ -5,4 +5,4 @@ target_link_libraries(strobix_wmvwriter PUBLIC platform_mediawriter platform_bit
 
 strobix_add_test(strobix_wmvwriter_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WmvWriterTest.cpp
-  LIBS strobix_wmvwriter platform_mediawriter_probe platform_ui)
+  LIBS strobix_wmvwriter strobix_movieprobe platform_ui)

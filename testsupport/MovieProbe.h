@@ -10,13 +10,17 @@ namespace movieprobe {
 struct Packet {
     int64_t milliseconds = 0;
     bool keyFrame = false;
+    int64_t pts = 0;       // in the stream's time base
+    int64_t duration = 0;  // in the stream's time base
 };
 
 struct Stream {
-    std::string type;   // "video", "audio", ...
-    std::string codec;  // ffprobe's codec name
+    std::string type;      // "video", "audio", ...
+    std::string codec;     // ffprobe's codec name
     int width = 0;
     int height = 0;
+    std::string codecTag;  // e.g. "jpeg"
+    std::string timeBase;  // e.g. "1/600"
 };
 
 struct Probe {

@@ -55,18 +55,20 @@ Probe ProbeMovie(const std::string& path)
 {
     Probe probe;
     const std::string output = ReadAll(
-        "ffprobe -v error -show_entries stream=codec_type,codec_name,width,height"
-        " -show_entries packet=codec_type,pts_time,flags -of compact " + Quoted(path), probe.ok);
+        "ffprobe -v error -show_entries stream=codec_type,codec_name,codec_tag_string,time_base,width,height"
+        " -show_entries packet=codec_type,pts,pts_time,duration,flags -of compact " + Quoted(path), probe.ok);
     std::stringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {
         std::map<std::string, std::string> fields = Fields(line);
         if (fields["section"] == "packet" && fields["codec_type"] == "video") {
             const double seconds = std::stod(fields["pts_time"]);
-            probe.packets.push_back({std::llround(seconds * 1000), fields["flags"].starts_with("K")});
+            probe.packets.push_back({std::llround(seconds * 1000), fields["flags"].starts_with("K"),
+                                     std::atoll(fields["pts"].c_str()), std::atoll(fields["duration"].c_str())});
         } else if (fields["section"] == "stream") {
-            probe.streams.push_back({fields["codec_type"], fields["codec_name"],
-                                     std::atoi(fields["width"].c_str()), std::atoi(fields["height"].c_str())});
+            probe.streams.push_back({fields["codec_type"], fields["codec_name"], std::atoi(fields["width"].c_str()),
+                                     std::atoi(fields["height"].c_str()), fields["codec_tag_string"],
+                                     fields["time_base"]});
         }
     }
     return probe;
