@@ -77,6 +77,33 @@ inline uint32_t GreyOfCoverage(uint32_t r, uint32_t g, uint32_t b, uint32_t a,
     }
 }
 
+// Three 8-bit channels to four in the same colour order with alpha last
+// (B, G, R to B, G, R, A; R, G, B to R, G, B, A): the common case of every
+// 24-bit frame, done a pixel per 32-bit word.
+template <typename T, bool Planar>
+constexpr bool IsOpaqueWidening(const ModelLayout& s, const ModelLayout& d)
+{
+    return sizeof(T) == 1 && !Planar && s.channels == 3 && d.channels == 4 && d.a == 3 &&
+           s.r == d.r && s.g == d.g && s.b == d.b;
+}
+
+void WidenToOpaque(const uint8_t* in, uint8_t* out, size_t n)
+{
+    if (n == 0)
+        return;
+    // Each word load reads one byte past the pixel, so the last pixel is
+    // copied byte by byte.
+    for (size_t j = 0; j + 1 < n; ++j) {
+        uint32_t pixel;
+        std::memcpy(&pixel, in + 3 * j, 4);
+        pixel |= 0xFF000000u;
+        std::memcpy(out + 4 * j, &pixel, 4);
+    }
+    const size_t last = n - 1;
+    std::memcpy(out + 4 * last, in + 3 * last, 3);
+    out[4 * last + 3] = 0xFF;
+}
+
 // One source and target pair. Pixel j, channel c lies at j * channels + c
 // when pixel-interleaved and at c * n + j when planar.
 template <typename T, bool Planar, int Src, int Dst>
@@ -86,6 +113,10 @@ void ConvertModel(const void* source, void* dest, size_t n, const GreyWeights& w
     constexpr ModelLayout d = LayoutOf(Dst);
     const T* in = static_cast<const T*>(source);
     T* out = static_cast<T*>(dest);
+    if constexpr (IsOpaqueWidening<T, Planar>(s, d)) {
+        WidenToOpaque(static_cast<const uint8_t*>(source), static_cast<uint8_t*>(dest), n);
+        return;
+    }
     for (size_t j = 0; j < n; ++j) {
         auto get = [&](int c) -> uint32_t { return Planar ? in[c * n + j] : in[j * s.channels + c]; };
         auto put = [&](int c, uint32_t v) {

@@ -8,28 +8,19 @@ namespace {
 
 constexpr unsigned kLongestPacket = 128;
 
-// Repeats one pixel value count times.
-template <unsigned N>
-void RepeatPixel(const uint8_t* value, uint8_t* out, size_t count)
-{
-    uint8_t pixel[N];
-    std::memcpy(pixel, value, N);
-    for (size_t i = 0; i < count; ++i)
-        std::memcpy(out + i * N, pixel, N);
-}
-
+// Repeats one pixel value count times: the first copy is written, then the
+// filled part is doubled until the run is complete.
 void Repeat(const uint8_t* value, uint8_t* out, size_t count, unsigned pixelBytes)
 {
-    switch (pixelBytes) {
-    case 3:
-        RepeatPixel<3>(value, out, count);
+    if (count == 0)
         return;
-    case 4:
-        RepeatPixel<4>(value, out, count);
-        return;
-    default:
-        for (size_t i = 0; i < count; ++i)
-            std::memcpy(out + i * pixelBytes, value, pixelBytes);
+    const size_t total = count * pixelBytes;
+    std::memcpy(out, value, pixelBytes);
+    size_t filled = pixelBytes;
+    while (filled < total) {
+        const size_t step = std::min(filled, total - filled);
+        std::memcpy(out + filled, out, step);
+        filled += step;
     }
 }
 

@@ -35,6 +35,7 @@ const ModelCase kModelCases[] = {
     {"RGB16 to grey", 16, CM_RGB, {65535, 0, 0}, CM_GRAY, {(65535u * 57) >> 8}},
     // Colour moves by channel name; a missing alpha is opaque.
     {"BGR to RGBA", 8, CM_BGR, {10, 20, 30}, CM_RGBA, {30, 20, 10, 255}},
+    {"BGR to BGRA", 8, CM_BGR, {10, 20, 30}, CM_BGRA, {10, 20, 30, 255}},
     {"BGR to ABGR", 8, CM_BGR, {10, 20, 30}, CM_ABGR, {255, 10, 20, 30}},
     {"RGBA to ARGB", 8, CM_RGBA, {1, 2, 3, 4}, CM_ARGB, {4, 1, 2, 3}},
     {"ABGR to BGRA", 8, CM_ABGR, {4, 3, 2, 1}, CM_BGRA, {3, 2, 1, 4}},
@@ -75,6 +76,19 @@ TEST(ColorModelPlanes, ConvertsPlaneByPlane)
     OpenImage image = OpenImage::Make(2, 1, 8, CM_RGB, IM_PLANAR, {1, 2, 3, 4, 5, 6});
     ASSERT_EQ(image.ChangeColorModel(CM_BGRA, kRed, kGreen, kBlue), 1);
     EXPECT_EQ(image.Samples(), (Samples{5, 6, 3, 4, 1, 2, 255, 255}));
+}
+
+// Whole rows of three-channel pixels gain an opaque alpha in place order.
+TEST(ColorModelRows, WidensEveryPixelOfARow)
+{
+    Samples bgr, bgra;
+    for (unsigned i = 0; i < 7; ++i) {
+        bgr.insert(bgr.end(), {i, 100 + i, 200 + i});
+        bgra.insert(bgra.end(), {i, 100 + i, 200 + i, 255});
+    }
+    OpenImage image = OpenImage::Make(7, 1, 8, CM_BGR, IM_PIXEL, bgr);
+    ASSERT_EQ(image.ChangeColorModel(CM_BGRA, kRed, kGreen, kBlue), 1);
+    EXPECT_EQ(image.Samples(), bgra);
 }
 
 TEST(ColorModelRefusals, LeaveTheImageUnchanged)
