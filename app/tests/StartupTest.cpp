@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "ProgramRun.h"
 #include "InstallPath.h"
 #include "Registry.h"
 #include "StrobixApp.h"
@@ -16,43 +17,6 @@ namespace fs = std::filesystem;
 namespace reg = platform::registry;
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs the real program with its standard input closed off from any terminal.
-ProgramRun Strobix(const std::string& arguments)
-{
-    fs::path tmp = std::getenv("TMPDIR");
-    fs::path bin = fs::path(std::getenv("STROBIX_BIN_DIR")) / "strobix";
-    std::string command = Quote(bin.string()) + " " + arguments + " </dev/null >" + Quote((tmp / "out.txt").string()) +
-                          " 2>" + Quote((tmp / "err.txt").string());
-    ProgramRun run;
-    int raw = std::system(("setsid " + command).c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(tmp / "out.txt");
-    run.err = ReadFile(tmp / "err.txt");
-    return run;
-}
 
 fs::path WriteScript(const std::string& name, const std::string& text)
 {
@@ -72,7 +36,7 @@ TEST(Startup, ListsFramesInPlayingOrder)
                                   "faulty line\r\n"
                                   "'/shots/title card.tga' 5 1\r\n"
                                   "\"C:\\f\\b.%03d.dpx\" 0 1\n");
-    ProgramRun run = Strobix("-s " + Quote(script.string()) + " --list");
+    ProgramRun run = RunStrobix("-s " + Quote(script.string()) + " --list");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "/shots/a.0009.tga\n/shots/a.0010.tga\n/shots/a.0011.tga\n"
@@ -84,20 +48,20 @@ TEST(Startup, ListsFramesInPlayingOrder)
 TEST(Startup, ScriptFailuresEndWithMessageAndStatus)
 {
     fs::path comments = WriteScript("comments.txt", "# one\n! two\n\n   # three\n");
-    ProgramRun empty = Strobix("-s " + Quote(comments.string()) + " --list");
+    ProgramRun empty = RunStrobix("-s " + Quote(comments.string()) + " --list");
     EXPECT_NE(empty.status, 0);
     EXPECT_EQ(empty.out, "");
     EXPECT_EQ(empty.err, "Error: Empty playlist!\n");
 
     std::string missing = std::string(std::getenv("TMPDIR")) + "/100%d missing.txt";
-    ProgramRun absent = Strobix("-s " + Quote(missing) + " --list");
+    ProgramRun absent = RunStrobix("-s " + Quote(missing) + " --list");
     EXPECT_NE(absent.status, 0);
     EXPECT_EQ(absent.err, "Error: Could not open script file: " + missing + "!\n");
 
-    ProgramRun singleString = Strobix(Quote("-s \"" + missing + "\""));
+    ProgramRun singleString = RunStrobix(Quote("-s \"" + missing + "\""));
     EXPECT_EQ(singleString.err, "Error: Could not open script file: " + missing + "!\n");
 
-    ProgramRun usage = Strobix("--frobnicate");
+    ProgramRun usage = RunStrobix("--frobnicate");
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.err.find("Usage:"), std::string::npos);
 }
@@ -113,7 +77,7 @@ TEST(Startup, HugeRangeLoadsAsARange)
     EXPECT_EQ(app.Playlist()[0]->GetFrameCount(), 2000000001);
 
     fs::path three = WriteScript("three.txt", "\"/f/a.#.tga\" 1999999998 2000000000\n");
-    ProgramRun run = Strobix("--list -s " + Quote(three.string()));
+    ProgramRun run = RunStrobix("--list -s " + Quote(three.string()));
     EXPECT_EQ(run.out, "/f/a.1999999998.tga\n/f/a.1999999999.tga\n/f/a.2000000000.tga\n");
 }
 
@@ -122,7 +86,7 @@ TEST(Startup, InstallRegistersExecutableAndEnds)
     fs::path dir = std::getenv("STROBIX_REGISTRY_DIR");
     fs::remove(dir / "user.reg");
     fs::remove(dir / "machine.reg");
-    ProgramRun run = Strobix("-install");
+    ProgramRun run = RunStrobix("-install");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out + run.err, "");
 
@@ -140,7 +104,7 @@ TEST(Startup, InstallRegistersExecutableAndEnds)
 
 TEST(Startup, AboutBoxWithoutArguments)
 {
-    ProgramRun run = Strobix("");
+    ProgramRun run = RunStrobix("");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err.rfind("About Strobix: Strobix Version 2.0", 0), 0u) << run.err;
 }
@@ -156,7 +120,7 @@ TEST(Startup, ExitRemovesTemporaryFiles)
     std::ofstream(scripts + "/~ts12.txt") << "x";
     std::ofstream(scripts + "/mine.txt") << "x";
 
-    Strobix("-install");
+    RunStrobix("-install");
     EXPECT_FALSE(fs::exists(temp + "~tp0001.tmp"));
     EXPECT_FALSE(fs::exists(temp + "~tpnodot"));
     EXPECT_TRUE(fs::exists(temp + "keep.tmp"));

@@ -290,6 +290,43 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.operation) + "After" + std::to_string(info.param.skip);
     });
 
+// Failures while completing the movie are not reported; only a movie that
+// was never written leaves the file unplayable.
+struct FinishFailureCase {
+    const char* operation;
+    bool playable;
+};
+
+class MovFinishFailureTest : public MovWriterTest, public testing::WithParamInterface<FinishFailureCase> {};
+
+TEST_P(MovFinishFailureTest, IsNotReported)
+{
+    const FinishFailureCase& row = GetParam();
+    EngineHooks hooks;
+    ASSERT_TRUE(hooks.Loaded());
+    auto bitmap = MakeBitmap(kWidth, kHeight);
+    const std::string path = folder + "finish.mov";
+    MovWriter writer;
+    Render(writer, *bitmap, path, 2);
+    hooks.Fail(row.operation);
+    writer.Finish();
+    EXPECT_TRUE(Shown().empty());
+    const ProbeResult probe = Probe(path);
+    EXPECT_EQ(probe.opened, row.playable);
+    if (row.playable) {
+        EXPECT_EQ(probe.packetDurations.size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, MovFinishFailureTest,
+                         testing::Values(FinishFailureCase{"EndMediaEdits", true},
+                                         FinishFailureCase{"GetMediaDuration", true},
+                                         FinishFailureCase{"InsertMediaIntoTrack", true},
+                                         FinishFailureCase{"AddMovieResource", false}),
+                         [](const testing::TestParamInfo<FinishFailureCase>& info) {
+                             return std::string(info.param.operation);
+                         });
+
 // Without a usable engine the user is told what to install, then the render
 // ends at Create.
 class MovWithoutEngineTest : public MovWriterTest, public testing::WithParamInterface<bool> {};

@@ -1,0 +1,252 @@
+#include "FrameFiles.h"
+#include "Messages.h"
+#include "MovieProbe.h"
+#include "RenderDriver.h"
+#include "RenderJob.h"
+#include "UserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace ui = platform::ui;
+
+namespace {
+
+struct Rendered {
+    RenderDriver::Result result = RenderDriver::Result::Running;
+    bool endedOnError = false;
+    long long framesWritten = 0;
+    long long frameCounter = 0;
+    std::vector<ui::Message> shown;
+};
+
+RenderJob Job(const std::string& movie, const std::vector<std::string>& lines, float rate = 24.0f,
+              int format = RenderJob::kQuickTime, unsigned width = 64)
+{
+    RenderJob job;
+    job.frameRate = rate;
+    job.movieFileName = movie;
+    job.outputFormat = format;
+    job.movieWidth = width;
+    job.frameHeader.width = static_cast<int32_t>(width);
+    job.frameHeader.bitCount = 32;
+    for (const std::string& line : lines)
+        job.frames.Append(std::make_unique<Sequence>(line));
+    return job;
+}
+
+// Runs the render window around a driver with a recording backend.
+Rendered Render(RenderJob job, std::vector<ui::Answer> answers = {}, int background = 0,
+                std::function<void(ui::RenderSession&, int)> beforeTurn = {})
+{
+    auto backend = std::make_unique<ui::RecordingBackend>();
+    ui::RecordingBackend* recorder = backend.get();
+    recorder->answers = std::move(answers);
+    recorder->beforeTurn = std::move(beforeTurn);
+    ui::ScopedBackend scope(std::move(backend));
+    Rendered rendered;
+    {
+        RenderDriver driver(std::move(job), background);
+        ui::RunRenderWindow(driver);
+        rendered.result = driver.GetResult();
+        rendered.endedOnError = driver.EndedOnError();
+        rendered.framesWritten = driver.FramesWritten();
+        rendered.frameCounter = driver.Status().frameCounter;
+    }
+    rendered.shown = recorder->shown;
+    return rendered;
+}
+
+std::vector<int64_t> Durations(const movieprobe::Probe& probe)
+{
+    std::vector<int64_t> durations;
+    for (const movieprobe::Packet& packet : probe.packets)
+        durations.push_back(packet.duration);
+    return durations;
+}
+
+}  // namespace
+
+TEST(RenderDriver, JobValuesForTheWriters)
+{
+    struct Case { float rate; int duration; };
+    for (const Case& c : {Case{24.0f, 25}, Case{25.0f, 24}, Case{29.97f, 20}, Case{30.0f, 20}, Case{12.0f, 50},
+                          Case{60.0f, 10}})
+        EXPECT_EQ(RenderDriver::FrameDuration(c.rate), c.duration) << c.rate;
+    EXPECT_EQ(RenderDriver::CodecQuality(RenderJob::kLow), 0x100);
+    EXPECT_EQ(RenderDriver::CodecQuality(RenderJob::kNormal), 0x200);
+    EXPECT_EQ(RenderDriver::CodecQuality(RenderJob::kHigh), 0x300);
+    EXPECT_EQ(RenderDriver::CodecQuality(7), 0x200);
+    EXPECT_STREQ(RenderDriver::QualityName(2), "High");
+    EXPECT_STREQ(RenderDriver::QualityName(9), "Normal");
+}
+
+TEST(RenderDriver, QuickTimeMovieOfEveryFrameThenTheOpenQuestion)
+{
+    const std::string folder = framefiles::Folder("qt");
+    const std::string line = framefiles::WriteSequence(folder, "shot", 3, 64, 48);
+    for (float rate : {24.0f, 29.97f}) {
+        const std::string movie = folder + "movie.mov";
+        Rendered rendered = Render(Job(movie, {line}, rate));
+        EXPECT_EQ(rendered.result, RenderDriver::Result::Ok);
+        EXPECT_FALSE(rendered.endedOnError);
+        EXPECT_EQ(rendered.framesWritten, 3);
+        ASSERT_EQ(rendered.shown.size(), 1u);
+        EXPECT_EQ(rendered.shown[0].text, messages::With(messages::kOpenMovie, movie));
+        EXPECT_EQ(rendered.shown[0].buttons, ui::Buttons::YesNo);
+
+        movieprobe::Probe probe = movieprobe::ProbeMovie(movie);
+        ASSERT_TRUE(probe.ok);
+        ASSERT_EQ(probe.streams.size(), 1u);
+        EXPECT_EQ(probe.streams[0].codecTag, "jpeg");
+        EXPECT_EQ(probe.streams[0].timeBase, "1/600");
+        const int64_t duration = rate == 24.0f ? 25 : 20;
+        EXPECT_EQ(Durations(probe), std::vector<int64_t>(3, duration));
+    }
+}
+
+TEST(RenderDriver, DecodedFramesMatchTheSourceUpright)
+{
+    const std::string folder = framefiles::Folder("match");
+    const std::string line = framefiles::WriteSequence(folder, "shot", 2, 64, 48);
+    for (int format : {RenderJob::kQuickTime, RenderJob::kWindowsMedia}) {
+        const std::string movie = folder + (format == RenderJob::kQuickTime ? "m.mov" : "m.wmv");
+        RenderJob job = Job(movie, {line}, 30.0f, format);
+        job.quality = RenderJob::kHigh;
+        Render(std::move(job));
+        auto frames = movieprobe::DecodeFrames(movie, 64, 48);
+        ASSERT_EQ(frames.size(), 2u) << movie;
+        for (int frame = 1; frame <= 2; ++frame) {
+            const uint32_t shade = static_cast<uint32_t>(frame * 40 % 256);
+            auto source = framefiles::ToBgra(framefiles::TwoTone(64, 48, 0x2080F0 ^ (shade << 16), 0xF0E010 ^ shade));
+            EXPECT_GT(movieprobe::Psnr(frames[frame - 1], source), 30.0) << movie << " frame " << frame;
+        }
+    }
+}
+
+TEST(RenderDriver, WindowsMediaTimesFollowTheWholeFrameRate)
+{
+    const std::string folder = framefiles::Folder("wmv");
+    const std::string movie = folder + "movie.wmv";
+    Rendered rendered = Render(Job(movie, {framefiles::WriteSequence(folder, "shot", 4, 64, 48)}, 29.97f,
+                                   RenderJob::kWindowsMedia));
+    EXPECT_EQ(rendered.framesWritten, 4);
+    movieprobe::Probe probe = movieprobe::ProbeMovie(movie);
+    ASSERT_TRUE(probe.ok);
+    ASSERT_EQ(probe.streams.size(), 1u);
+    EXPECT_EQ(probe.streams[0].codec, "wmv2");
+    std::vector<int64_t> times;
+    for (const movieprobe::Packet& packet : probe.packets)
+        times.push_back(packet.milliseconds);
+    EXPECT_EQ(times, (std::vector<int64_t>{0, 33, 66, 100}));
+}
+
+TEST(RenderDriver, FrameErrorsSkipOrEnd)
+{
+    const std::string folder = framefiles::Folder("errors");
+    const std::string line = framefiles::WriteSequence(folder, "shot", 3, 64, 48);
+    std::filesystem::remove(folder + "shot.0002.tga");
+    const std::string missing = folder + "shot.0002.tga";
+
+    Rendered skipped = Render(Job(folder + "skip.mov", {line}), {ui::Answer::Yes});
+    EXPECT_EQ(skipped.framesWritten, 2);
+    EXPECT_EQ(skipped.frameCounter, 4);  // the missing frame counts; the last step finds the end
+    ASSERT_EQ(skipped.shown.size(), 2u);
+    EXPECT_EQ(skipped.shown[0].text, messages::With(messages::kFrameError, missing));
+    EXPECT_FALSE(skipped.endedOnError);
+    EXPECT_EQ(movieprobe::ProbeMovie(folder + "skip.mov").packets.size(), 2u);
+
+    Rendered ended = Render(Job(folder + "end.mov", {line}), {ui::Answer::No});
+    EXPECT_EQ(ended.result, RenderDriver::Result::Ok);
+    EXPECT_TRUE(ended.endedOnError);
+    ASSERT_EQ(ended.shown.size(), 1u);  // no open question after an error ended it
+    EXPECT_EQ(movieprobe::ProbeMovie(folder + "end.mov").packets.size(), 1u);
+
+    Rendered none = Render(Job(folder + "none.mov", {"\"" + folder + "absent.#.tga\" 1 2"}),
+                           {ui::Answer::Yes, ui::Answer::Yes});
+    EXPECT_TRUE(none.endedOnError);
+    ASSERT_EQ(none.shown.size(), 3u);
+    EXPECT_EQ(none.shown[2].text, messages::kNoFrameRendered);
+    EXPECT_FALSE(std::filesystem::exists(folder + "none.mov"));
+}
+
+TEST(RenderDriver, SmallerFramesArePaddedLargerOnesCut)
+{
+    const std::string folder = framefiles::Folder("pad");
+    framefiles::WriteTarga(folder + "f.1.tga", 64, 48, framefiles::TwoTone(64, 48, 0x000000, 0x000000));
+    framefiles::WriteTarga(folder + "f.2.tga", 64, 24, framefiles::TwoTone(64, 24, 0x0000FF, 0x0000FF));
+    framefiles::WriteTarga(folder + "f.3.tga", 64, 96, framefiles::TwoTone(64, 96, 0x00FF00, 0xFFFFFF));
+    const std::string movie = folder + "pad.mov";
+    RenderJob job = Job(movie, {"\"" + folder + "f.#.tga\" 1 3"});
+    job.quality = RenderJob::kHigh;
+    Render(std::move(job), {}, 255);  // 0x0000FF: red as a colour value 0x00BBGGRR
+
+    auto frames = movieprobe::DecodeFrames(movie, 64, 48);
+    ASSERT_EQ(frames.size(), 3u);
+    auto pixel = [&](int frame, int x, int y) { return &frames[frame][(static_cast<size_t>(y) * 64 + x) * 4]; };
+    const uint8_t* blue = pixel(1, 32, 10);
+    EXPECT_GT(blue[0], 200);
+    EXPECT_LT(blue[2], 60);
+    const uint8_t* padding = pixel(1, 32, 40);
+    EXPECT_LT(padding[0], 60);
+    EXPECT_GT(padding[2], 200);
+    const uint8_t* cut = pixel(2, 32, 40);  // the top half of the larger frame, green
+    EXPECT_GT(cut[1], 200);
+    EXPECT_LT(cut[2], 60);
+}
+
+TEST(RenderDriver, PauseStopAndCancel)
+{
+    const std::string folder = framefiles::Folder("commands");
+    const std::string line = framefiles::WriteSequence(folder, "shot", 4, 64, 48);
+
+    // Stop answered No stays paused until Pause is pressed again.
+    bool sawPausedAfterNo = false;
+    Rendered resumed = Render(Job(folder + "resumed.mov", {line}), {ui::Answer::No},
+                              0, [&](ui::RenderSession& session, int turn) {
+                                  if (turn == 1)
+                                      session.Stop();
+                                  if (turn == 3) {
+                                      sawPausedAfterNo = session.Status().paused;
+                                      session.TogglePause();
+                                  }
+                              });
+    EXPECT_TRUE(sawPausedAfterNo);
+    EXPECT_EQ(resumed.framesWritten, 4);
+    EXPECT_EQ(resumed.shown[0].text, messages::With(messages::kStopQuestion, folder + "resumed.mov"));
+
+    Rendered stopped = Render(Job(folder + "stopped.mov", {line}), {ui::Answer::Yes, ui::Answer::No}, 0,
+                              [](ui::RenderSession& session, int turn) {
+                                  if (turn == 2)
+                                      session.Stop();
+                              });
+    EXPECT_EQ(stopped.result, RenderDriver::Result::Ok);
+    EXPECT_EQ(stopped.framesWritten, 2);
+    ASSERT_EQ(stopped.shown.size(), 2u);
+    EXPECT_EQ(stopped.shown[1].text, messages::With(messages::kOpenMovie, folder + "stopped.mov"));
+    EXPECT_EQ(movieprobe::ProbeMovie(folder + "stopped.mov").packets.size(), 2u);
+
+    Rendered cancelled = Render(Job(folder + "cancelled.mov", {line}), {ui::Answer::Yes}, 0,
+                                [](ui::RenderSession& session, int turn) {
+                                    if (turn == 2)
+                                        session.Cancel();
+                                });
+    EXPECT_EQ(cancelled.result, RenderDriver::Result::Cancel);
+    ASSERT_EQ(cancelled.shown.size(), 1u);
+    EXPECT_EQ(cancelled.shown[0].text, messages::With(messages::kCancelQuestion, folder + "cancelled.mov"));
+}
+
+TEST(RenderDriver, BitmapThatCannotBeCreatedEndsTheRender)
+{
+    const std::string folder = framefiles::Folder("bitmap");
+    const std::string line = framefiles::WriteSequence(folder, "shot", 2, 64, 48);
+    platform::bitmap::FailNextCreations(1);
+    Rendered rendered = Render(Job(folder + "movie.mov", {line}));
+    EXPECT_TRUE(rendered.endedOnError);
+    EXPECT_EQ(rendered.framesWritten, 0);
+    ASSERT_EQ(rendered.shown.size(), 1u);
+    EXPECT_EQ(rendered.shown[0].text, messages::With(messages::kBitmapFailed, folder + "shot.0001.tga"));
+}

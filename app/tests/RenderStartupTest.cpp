@@ -1,0 +1,227 @@
+#include "CommandLine.h"
+#include "FrameFiles.h"
+#include "Messages.h"
+#include "MovieProbe.h"
+#include "ProgramRun.h"
+#include "Registry.h"
+#include "StrobixApp.h"
+#include "UserInterface.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+namespace reg = platform::registry;
+
+namespace {
+
+std::string WriteScript(const std::string& folder, const std::string& text)
+{
+    const std::string path = folder + "script.txt";
+    std::ofstream(path) << text;
+    return path;
+}
+
+struct Started {
+    int status = 0;
+    ui::RenderParameters proposed;
+    std::vector<ui::Message> shown;
+};
+
+// Runs start-up in this process with a recording backend; edit changes the
+// parameters the dialog returns.
+Started StartUp(const std::string& script, std::function<void(ui::RenderParameters&)> edit = {},
+                ui::DialogResult dialog = ui::DialogResult::Ok, std::vector<ui::Answer> answers = {},
+                std::function<void(ui::RenderSession&, int)> beforeTurn = {})
+{
+    auto backend = std::make_unique<ui::RecordingBackend>();
+    ui::RecordingBackend* recorder = backend.get();
+    recorder->editParameters = std::move(edit);
+    recorder->beforeTurn = std::move(beforeTurn);
+    recorder->parametersResult = dialog;
+    recorder->answers = std::move(answers);
+    ui::ScopedBackend scope(std::move(backend));
+    StrobixApp app;
+    app.InitInstance(CommandLine({"-s", script}));
+    return Started{app.GetExitStatus(), recorder->proposed, recorder->shown};
+}
+
+}  // namespace
+
+TEST(RenderStartup, ProposesWhatTheFirstFrameAndSettingsSay)
+{
+    const std::string folder = framefiles::Folder("propose");
+    struct Case { unsigned width; unsigned proposed; };
+    for (const Case& c : {Case{3000, 2048}, Case{8, 16}, Case{720, 720}}) {
+        framefiles::WriteTarga(folder + "a.0001.tga", c.width, 4, std::vector<uint8_t>(c.width * 4 * 3, 9));
+        std::string script = WriteScript(folder, "\"" + folder + "a.####.tga\" 1 3\n\"" + folder + "b.tga\" 0 0\n");
+        Started started = StartUp(script, {}, ui::DialogResult::Cancel);
+        EXPECT_EQ(started.proposed.width, c.proposed);
+        EXPECT_EQ(started.proposed.sequences, 2u);
+        EXPECT_EQ(started.proposed.frames, 4u);
+        EXPECT_EQ(started.proposed.quality, 0);
+        EXPECT_EQ(started.proposed.outputFormat, 0);
+        EXPECT_EQ(started.proposed.movieFileName, std::string(std::getenv("XDG_DESKTOP_DIR")) + "/untitled.mov");
+        EXPECT_NE(started.status, 0);  // the dialog was cancelled: no movie
+        EXPECT_TRUE(started.shown.empty());
+    }
+}
+
+TEST(RenderStartup, FirstFrameAndParameterFailures)
+{
+    const std::string folder = framefiles::Folder("fail");
+    framefiles::WriteSequence(folder, "a", 2, 64, 48);
+    std::ofstream(folder + "bad.0001.tga") << "not a targa file at all";
+    std::ofstream(folder + "x.0001.unknown") << "????";
+    struct Case {
+        std::string script;
+        std::function<void(ui::RenderParameters&)> edit;
+        std::string message;
+    };
+    const std::string good = "\"" + folder + "a.####.tga\" 1 2\n";
+    const Case cases[] = {
+        {"\"" + folder + "x.####.unknown\" 1 1\n", {},
+         messages::With(messages::kCannotReadFirstFrame, folder + "x.0001.unknown")},
+        {"\"" + folder + "bad.####.tga\" 1 1\n", {},
+         messages::With(messages::kCannotSizeFirstFrame, folder + "bad.0001.tga")},
+        {good, [](ui::RenderParameters& p) { p.frameRate = 0; }, messages::kInvalidFrameRate},
+        {good, [](ui::RenderParameters& p) { p.frameRate = 500.01f; }, messages::kInvalidFrameRate},
+        {good, [](ui::RenderParameters& p) { p.frameRate = -1; }, messages::kInvalidFrameRate},
+        {good, [&](ui::RenderParameters& p) { p.movieFileName.clear(); }, messages::kInvalidMovieName},
+        {good, [](ui::RenderParameters& p) { p.quality = 3; }, ""},
+    };
+    for (const Case& c : cases) {
+        Started started = StartUp(WriteScript(folder, c.script), c.edit);
+        EXPECT_NE(started.status, 0) << c.message;
+        if (c.message.empty()) {
+            EXPECT_TRUE(started.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(started.shown.size(), 1u) << c.message;
+        EXPECT_EQ(started.shown[0].text, c.message);
+        EXPECT_EQ(started.shown[0].caption, messages::kAppName);
+    }
+}
+
+TEST(RenderStartup, WidthRoundsDownAndCancelRemovesTheMovie)
+{
+    const std::string folder = framefiles::Folder("width");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 2, 64, 48));
+    const std::string movie = folder + "out.mov";
+    Started rendered = StartUp(script, [&](ui::RenderParameters& p) {
+        p.width = 1023;
+        p.frameRate = 500;
+        p.movieFileName = movie;
+    });
+    EXPECT_EQ(rendered.status, 0);
+    movieprobe::Probe probe = movieprobe::ProbeMovie(movie);
+    ASSERT_EQ(probe.streams.size(), 1u);
+    EXPECT_EQ(probe.streams[0].width, 1020);
+
+    Started cancelled = StartUp(script, [&](ui::RenderParameters& p) { p.movieFileName = movie; },
+                                ui::DialogResult::Ok, {ui::Answer::Yes}, [](ui::RenderSession& session, int turn) {
+                                    if (turn == 2)
+                                        session.Cancel();
+                                });
+    EXPECT_FALSE(fs::exists(movie));
+    EXPECT_NE(cancelled.status, 0);
+    ASSERT_EQ(cancelled.shown.size(), 1u);
+    EXPECT_EQ(cancelled.shown[0].text, messages::With(messages::kCancelQuestion, movie));
+}
+
+TEST(RenderProgram, BatchRendersBothFormats)
+{
+    const std::string folder = framefiles::Folder("batch");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 3, 64, 48));
+    ProgramRun mov = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.mov") + " --fps 24");
+    EXPECT_EQ(mov.status, 0) << mov.err;
+    EXPECT_NE(mov.err.find(messages::With(messages::kMovieCreated, folder + "a.mov")), std::string::npos);
+    EXPECT_EQ(movieprobe::ProbeMovie(folder + "a.mov").packets.size(), 3u);
+
+    ProgramRun wmv = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.wmv") + " --quality low");
+    EXPECT_EQ(wmv.status, 0) << wmv.err;
+    movieprobe::Probe probe = movieprobe::ProbeMovie(folder + "a.wmv");
+    ASSERT_EQ(probe.streams.size(), 1u);
+    EXPECT_EQ(probe.streams[0].codec, "wmv2");
+    EXPECT_EQ(probe.packets.size(), 3u);
+
+    ProgramRun refused = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "b.mov") + " --width 15");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.err.find("Please enter an integer between 16 and 2048."), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder + "b.mov"));
+}
+
+TEST(RenderProgram, StopOnErrorEndsTheRenderKeepingTheMovie)
+{
+    const std::string folder = framefiles::Folder("stoponerror");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 3, 64, 48));
+    fs::remove(folder + "a.0002.tga");
+    ProgramRun skip = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "skip.mov"));
+    EXPECT_EQ(skip.status, 0);
+    EXPECT_EQ(movieprobe::ProbeMovie(folder + "skip.mov").packets.size(), 2u);
+
+    ProgramRun stop = RunStrobix("--batch --stop-on-error -s " + Quote(script) + " -o " + Quote(folder + "stop.mov"));
+    EXPECT_NE(stop.status, 0);
+    EXPECT_NE(stop.err.find(messages::With(messages::kFrameError, folder + "a.0002.tga")), std::string::npos);
+    EXPECT_EQ(movieprobe::ProbeMovie(folder + "stop.mov").packets.size(), 1u);
+}
+
+TEST(RenderProgram, InterruptInBatchKeepsAPlayableMovie)
+{
+    const std::string folder = framefiles::Folder("interrupt");
+    std::string lines;
+    const std::string line = framefiles::WriteSequence(folder, "a", 10, 320, 240);
+    for (int i = 0; i < 2000; ++i)
+        lines += line;
+    const std::string script = WriteScript(folder, lines);
+    const std::string movie = folder + "long.mov";
+
+    pid_t child = StartStrobix({"--batch", "-s", script, "-o", movie});
+    ASSERT_GT(child, 0);
+    // Wait until the movie exists and has grown, then interrupt.
+    for (int i = 0; i < 500 && (!fs::exists(movie) || fs::file_size(movie) < 200000); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(child, SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    movieprobe::Probe probe = movieprobe::ProbeMovie(movie);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_GT(probe.packets.size(), 0u);
+    EXPECT_LT(probe.packets.size(), 20000u);
+}
+
+TEST(RenderProgram, WithoutTheMovieEngine)
+{
+    const std::string folder = framefiles::Folder("noengine");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 2, 64, 48));
+    fs::create_directories(folder + "empty1");
+    fs::create_directories(folder + "empty2");
+    {
+        reg::RegistryKey key;
+        ASSERT_EQ(key.Create(reg::Hive::LocalMachine, "Software\\Apple Computer, Inc.\\QuickTime"), reg::Status::Success);
+        key.SetString("QTSysDir", folder + "empty1");
+        key.SetString("QTExtDir", folder + "empty2");
+    }
+    ProgramRun run = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.mov"));
+    {
+        reg::RegistryKey key;
+        key.Create(reg::Hive::LocalMachine, "Software\\Apple Computer, Inc.\\QuickTime");
+        key.DeleteValue("QTSysDir");
+        key.DeleteValue("QTExtDir");
+    }
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("Strobix: To use Strobix, you need to install the following program(s):"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("    - QuickTime Player"), std::string::npos);
+    EXPECT_NE(run.err.find("Could not create movie from the image file(s)!"), std::string::npos);
+}
