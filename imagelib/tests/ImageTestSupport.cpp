@@ -3,15 +3,44 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace pixio::test {
 
+namespace {
+
+// A folder of this process's own under $TMPDIR: CTest runs the cases of one
+// program as parallel processes that share the sandbox, so each keeps its
+// files apart. Removed when the process ends.
+class ProcessFolder {
+public:
+    ProcessFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base ? base : "/tmp") + "/pixio-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~ProcessFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
 std::string TempPath(const std::string& name)
 {
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder ? folder : "/tmp") + "/" + name;
+    static const ProcessFolder folder;
+    return folder.Path() + "/" + name;
 }
 
 bool Run(const std::string& command)

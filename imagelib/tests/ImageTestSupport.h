@@ -14,7 +14,8 @@ namespace pixio::test {
 
 using Bytes = std::vector<uint8_t>;
 
-// A path in the test's temporary folder ($TMPDIR, relocated by the test main).
+// A path in this test process's own folder under the test's temporary
+// folder ($TMPDIR, relocated by the test main).
 std::string TempPath(const std::string& name);
 
 // Runs a shell command; true when it exits with status 0.

@@ -102,37 +102,42 @@ TEST_P(ReferenceFile, MemoryAndPixelReadsAgreeWithTheFileRead)
     }
 }
 
-// Half-size thumbnails take every second pixel of every second stored row.
-TEST_P(ReferenceFile, HalfSizeThumbnailTakesEverySecondPixel)
-{
-    TTGAImage full;
-    int nativeOrder = 0;
-    ASSERT_EQ(full.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
-    if (full.GetWidth() % 2 != 0)
-        GTEST_SKIP() << "no half size";
-    if (GetParam().runLength && (full.GetWidth() / 2) % 4 != 0)
-        GTEST_SKIP() << "run-length thumbnails resize to widths that are multiples of 4 only";
-    TTGAImage thumb;
-    unsigned width = full.GetWidth() / 2, height = 0;
-    TIMAGEINFO description = {};
-    ASSERT_EQ(thumb.ReadThumb(path.c_str(), width, height, description), 1);
-    EXPECT_EQ(height, full.GetHeight() / 2);
-    EXPECT_EQ(description.width, full.GetWidth());
-    const unsigned channels = full.GetChannelNumber();
-    const auto* big = static_cast<const uint8_t*>(full.GetImageBuffer());
-    const auto* small = static_cast<const uint8_t*>(thumb.GetImageBuffer());
-    for (unsigned y = 0; y < height; ++y)
-        for (unsigned x = 0; x < width; ++x)
-            ASSERT_EQ(std::memcmp(small + (y * width + x) * channels,
-                                  big + (2 * y * full.GetWidth() + 2 * x) * channels, channels),
-                      0)
-                << x << "," << y;
-}
-
 INSTANTIATE_TEST_SUITE_P(Tools, ReferenceFile, testing::ValuesIn(ReferenceTargas()),
                          [](const testing::TestParamInfo<ReferenceTarga>& info) {
                              return CaseName(info.param.name);
                          });
+
+// Half-size thumbnails take every second pixel of every second stored row
+// (of the files whose width halves; run-length thumbnails are resized and
+// need a width that is a multiple of 4).
+TEST(ReferenceThumbnails, HalfSizeTakesEverySecondPixel)
+{
+    for (const ReferenceTarga& file : ReferenceTargas()) {
+        const std::string path = MakeReferenceTarga(file);
+        ASSERT_FALSE(path.empty());
+        TTGAImage full;
+        int nativeOrder = 0;
+        ASSERT_EQ(full.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
+        const unsigned half = full.GetWidth() / 2;
+        if (full.GetWidth() % 2 != 0 || (file.runLength && half % 4 != 0))
+            continue;
+        TTGAImage thumb;
+        unsigned width = half, height = 0;
+        TIMAGEINFO description = {};
+        ASSERT_EQ(thumb.ReadThumb(path.c_str(), width, height, description), 1) << file.name;
+        EXPECT_EQ(height, full.GetHeight() / 2);
+        EXPECT_EQ(description.width, full.GetWidth());
+        const unsigned channels = full.GetChannelNumber();
+        const auto* big = static_cast<const uint8_t*>(full.GetImageBuffer());
+        const auto* small = static_cast<const uint8_t*>(thumb.GetImageBuffer());
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x)
+                ASSERT_EQ(std::memcmp(small + (y * width + x) * channels,
+                                      big + (2 * y * full.GetWidth() + 2 * x) * channels, channels),
+                          0)
+                    << file.name << " at " << x << "," << y;
+    }
+}
 
 // Files no tool writes, made byte by byte: what each must read as, in stored
 // row order.
