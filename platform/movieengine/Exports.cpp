@@ -3,14 +3,35 @@
 #include "EngineState.h"
 #include "Operations.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <cstdlib>
+#include <dlfcn.h>
 
 #define MOVIE_ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
 
 using namespace movieengine;
 
+namespace {
+
+// The muxer's library pulls in libraries that do not support being unloaded
+// (they keep start-up allocations for the life of the process). Once loaded
+// it stays loaded, with everything it depends on; this module itself still
+// unloads when its last user frees it.
+void KeepMuxerLoaded()
+{
+    Dl_info library{};
+    if (dladdr(reinterpret_cast<void*>(&avformat_version), &library) && library.dli_fname)
+        dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
+
 MOVIE_ENGINE_EXPORT OSErr MovieEngineInitialize(int32_t)
 {
+    KeepMuxerLoaded();
     if (const char* plan = std::getenv(kFaultVariable))
         Faults().Parse(plan);
     if (Faults().Fails("Initialize"))

@@ -41,6 +41,8 @@ std::unique_ptr<MovieFile> MovieFile::Create(const std::string& path, bool repla
                                       &MovieFile::Seek);
     if (!file->io)
         av_free(buffer);
+    else
+        file->io->direct = 1;  // samples go to the file without passing through the buffer
     if (!file->io || avformat_alloc_output_context2(&file->format, nullptr, "mov", nullptr) < 0) {
         error = memFullErr;
         file.reset();

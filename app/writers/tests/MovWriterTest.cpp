@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using quicktime::TimeValue;
 
 constexpr int kWidth = 96;
-constexpr int kHeight = 64;
+constexpr int kHeight = 61;  // widths are multiples of 4, heights anything
 constexpr const char* kInstallMessage =
     "To use Strobix, you need to install the following program(s):    \r\n    - QuickTime Player";
 constexpr const char* kCannotCreateMovie = "Could not create movie from the image file(s)!";

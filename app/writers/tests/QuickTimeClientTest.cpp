@@ -4,6 +4,7 @@
 #include "MovProbe.h"
 #include "MovTestSupport.h"
 #include "QuickTimeClient.h"
+#include "QuickTimeLocator.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"NotInEitherFolder", "empty", nullptr, "empty2", false, kQTMLLibraryNotFound},
                     SearchCase{"SecondTryOfTheSameFolder", "empty", nullptr, nullptr, false, kQTMLLibraryNotFound}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+// The second try when loading from the first folder fails; the system
+// folder's own module cannot be moved away in a test, so its subfolder rule
+// is checked on the folders the search would try.
+TEST_F(QuickTimeClientTest, TheSecondFolderIsTheExtensionsFolderOrTheSystemSubfolder)
+{
+    const std::string system = SystemFolder();
+    EXPECT_EQ(SecondFolder(system), system + "QuickTime/");
+    EXPECT_EQ(SecondFolder(folder), folder);
+    SetMachineValue("QTExtDir", folder + "extensions");
+    EXPECT_EQ(SecondFolder(system), folder + "extensions/");
+}
 
 TEST_F(QuickTimeClientTest, AFileThatIsNoModuleIsNotLoaded)
 {
