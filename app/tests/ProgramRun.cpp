@@ -38,14 +38,18 @@ std::string Quote(const std::string& text)
 
 ProgramRun RunStrobix(const std::string& arguments)
 {
-    fs::path tmp = std::getenv("TMPDIR");
+    // CTest runs test cases as parallel processes: each keeps its own output.
+    const fs::path tmp = std::getenv("TMPDIR");
+    const std::string id = std::to_string(getpid());
+    const fs::path out = tmp / ("out." + id + ".txt");
+    const fs::path err = tmp / ("err." + id + ".txt");
     std::string command = "setsid " + Quote(ProgramPath()) + " " + arguments + " </dev/null >" +
-                          Quote((tmp / "out.txt").string()) + " 2>" + Quote((tmp / "err.txt").string());
+                          Quote(out.string()) + " 2>" + Quote(err.string());
     ProgramRun run;
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(tmp / "out.txt");
-    run.err = ReadFile(tmp / "err.txt");
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
     return run;
 }
 

@@ -186,9 +186,16 @@ TEST(RenderProgram, InterruptInBatchKeepsAPlayableMovie)
 
     pid_t child = StartStrobix({"--batch", "-s", script, "-o", movie});
     ASSERT_GT(child, 0);
-    // Wait until the movie exists and has grown, then interrupt.
-    for (int i = 0; i < 500 && (!fs::exists(movie) || fs::file_size(movie) < 200000); ++i)
+    // The stop handler is in place before the first frame creates the movie:
+    // wait for frames to be written, then interrupt.
+    auto written = [&] {
+        std::error_code error;
+        const auto size = fs::file_size(movie, error);
+        return error ? 0u : size;
+    };
+    for (int i = 0; i < 6000 && written() < 200000; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(written(), 200000u);
     kill(child, SIGINT);
     int status = 0;
     waitpid(child, &status, 0);
