@@ -1,12 +1,15 @@
 // Entry point of every test program: relocates the registry hives, the
 // temporary folder, the configuration folder, the desktop and HOME into a
 // sandbox under the build tree before any test runs, so that no test ever
-// touches the real user's files, whether started by CTest or by hand.
+// touches the real user's files, whether started by CTest or by hand. CTest
+// runs the cases of a program as parallel processes, so each process gets a
+// sandbox of its own; it is removed when every test passed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -20,7 +23,8 @@ void Relocate(const char* variable, const std::filesystem::path& folder)
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path sandbox = STROBIX_TEST_SANDBOX;
+    const std::filesystem::path sandbox = std::filesystem::path(STROBIX_TEST_SANDBOX) / std::to_string(getpid());
+    std::filesystem::remove_all(sandbox);
     Relocate("STROBIX_REGISTRY_DIR", sandbox / "registry");
     Relocate("TMPDIR", sandbox / "tmp");
     Relocate("XDG_CONFIG_HOME", sandbox / "config");
@@ -29,5 +33,10 @@ int main(int argc, char** argv)
     setenv("STROBIX_SOURCE_DIR", STROBIX_SOURCE_DIR, 1);
     setenv("STROBIX_BIN_DIR", STROBIX_BIN_DIR, 1);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (result == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(sandbox, ignored);
+    }
+    return result;
 }
