@@ -74,6 +74,22 @@ Probe ProbeMovie(const std::string& path)
     return probe;
 }
 
+std::vector<int64_t> Durations(const Probe& probe)
+{
+    std::vector<int64_t> durations;
+    for (const Packet& packet : probe.packets)
+        durations.push_back(packet.duration);
+    return durations;
+}
+
+std::vector<int64_t> Times(const Probe& probe)
+{
+    std::vector<int64_t> times;
+    for (const Packet& packet : probe.packets)
+        times.push_back(packet.pts);
+    return times;
+}
+
 std::vector<std::vector<uint8_t>> DecodeFrames(const std::string& path, int width, int height)
 {
     bool ok = false;

@@ -31,6 +31,10 @@ struct Probe {
 
 Probe ProbeMovie(const std::string& path);
 
+// The packets' durations and presentation times, in the stream's time base.
+std::vector<int64_t> Durations(const Probe& probe);
+std::vector<int64_t> Times(const Probe& probe);
+
 // Every frame of the first video stream as bytes blue, green, red, alpha,
 // rows top to bottom, at the stream's own size; empty when ffmpeg fails.
 std::vector<std::vector<uint8_t>> DecodeFrames(const std::string& path, int width, int height);

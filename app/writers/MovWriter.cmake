@@ -21,11 +21,11 @@ set_target_properties(movieengine_incomplete PROPERTIES
 
 strobix_add_test(strobix_movwriter_test
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/MovProbe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/EngineHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/MovTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/MovWriterTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/QuickTimeClientTest.cpp
-  LIBS strobix_movwriter platform_ui platform_files platform_registry ${CMAKE_DL_LIBS})
+  LIBS strobix_movwriter strobix_movieprobe platform_ui platform_files platform_registry ${CMAKE_DL_LIBS})
 target_compile_definitions(strobix_movwriter_test PRIVATE
   STROBIX_INCOMPLETE_ENGINE_DIR="${CMAKE_BINARY_DIR}/testdata/movieengine-incomplete/")
 add_dependencies(strobix_movwriter_test movieengine_incomplete)

@@ -1,7 +1,8 @@
 // The QuickTime writer end to end: movies written through the movie engine
 // module, checked with ffprobe and decoded back with ffmpeg, and every
 // failure the writer reports, reached by fault injection in the engine.
-#include "MovProbe.h"
+#include "EngineHooks.h"
+#include "MovieProbe.h"
 #include "MovTestSupport.h"
 #include "MovWriter.h"
 
@@ -78,28 +79,28 @@ TEST_P(MovRoundTripTest, PlaysBackTheFramesWritten)
     writer.Finish();
     EXPECT_TRUE(Shown().empty());
 
-    const ProbeResult probe = Probe(path);
-    ASSERT_TRUE(probe.opened);
+    const movieprobe::Probe probe = movieprobe::ProbeMovie(path);
+    ASSERT_TRUE(probe.ok);
     ASSERT_EQ(probe.streams.size(), 1u);
-    EXPECT_EQ(probe.streams[0].codecName, "mjpeg");
+    EXPECT_EQ(probe.streams[0].codec, "mjpeg");
     EXPECT_EQ(probe.streams[0].codecTag, "jpeg");
     EXPECT_EQ(probe.streams[0].timeBase, "1/600");
     EXPECT_EQ(probe.streams[0].width, kWidth);
     EXPECT_EQ(probe.streams[0].height, kHeight);
-    ASSERT_EQ(probe.packetDurations.size(), size_t{kFrames});
+    ASSERT_EQ(movieprobe::Durations(probe).size(), size_t{kFrames});
     for (int frame = 0; frame < kFrames; ++frame) {
-        EXPECT_EQ(probe.packetDurations[frame], row.duration);
-        EXPECT_EQ(probe.packetTimes[frame], frame * row.duration);
+        EXPECT_EQ(movieprobe::Durations(probe)[frame], row.duration);
+        EXPECT_EQ(movieprobe::Times(probe)[frame], frame * row.duration);
     }
 
-    const auto decoded = DecodeBgra(path, kWidth, kHeight);
+    const auto decoded = movieprobe::DecodeFrames(path, kWidth, kHeight);
     ASSERT_EQ(decoded.size(), size_t{kFrames});
     for (int frame = 0; frame < kFrames; ++frame) {
-        const double psnr = Psnr(decoded[frame], sources[frame]);
+        const double psnr = movieprobe::Psnr(decoded[frame], sources[frame]);
         EXPECT_GE(psnr, row.minPsnr) << "frame " << frame;
         // Each frame is itself, not a neighbour: the bitmap is read at each call.
         if (frame > 0) {
-            EXPECT_GT(psnr, Psnr(decoded[frame], sources[frame - 1]) + 3) << "frame " << frame;
+            EXPECT_GT(psnr, movieprobe::Psnr(decoded[frame], sources[frame - 1]) + 3) << "frame " << frame;
         }
     }
 }
@@ -122,9 +123,9 @@ TEST_F(MovWriterTest, HigherQualityKeepsMoreDetail)
         writer.SetQuality(qualities[i]);
         const auto sources = Render(writer, *bitmap, path, 1);
         writer.Finish();
-        const auto decoded = DecodeBgra(path, kWidth, kHeight);
+        const auto decoded = movieprobe::DecodeFrames(path, kWidth, kHeight);
         ASSERT_EQ(decoded.size(), 1u);
-        psnr[i] = Psnr(decoded[0], sources[0]);
+        psnr[i] = movieprobe::Psnr(decoded[0], sources[0]);
     }
     EXPECT_GT(psnr[1], psnr[0] + 2);
 }
@@ -155,12 +156,12 @@ TEST_P(MovSkippedFrameTest, AddsNoSample)
 
     EXPECT_EQ(results, (std::vector<MovWriter::HResult>{0, 0, MovWriter::E_FAIL, 0, 0}));
     EXPECT_TRUE(Shown().empty());
-    const ProbeResult probe = Probe(path);
-    EXPECT_EQ(probe.packetTimes, (std::vector<int64_t>{0, 25, 50, 75}));
-    const auto decoded = DecodeBgra(path, kWidth, kHeight);
+    const movieprobe::Probe probe = movieprobe::ProbeMovie(path);
+    EXPECT_EQ(movieprobe::Times(probe), (std::vector<int64_t>{0, 25, 50, 75}));
+    const auto decoded = movieprobe::DecodeFrames(path, kWidth, kHeight);
     ASSERT_EQ(decoded.size(), 4u);
     for (size_t frame = 0; frame < decoded.size(); ++frame)
-        EXPECT_GE(Psnr(decoded[frame], written[frame]), 26) << "frame " << frame;
+        EXPECT_GE(movieprobe::Psnr(decoded[frame], written[frame]), 26) << "frame " << frame;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, MovSkippedFrameTest, testing::Values("CompressImage", "AddMediaSample"));
@@ -177,7 +178,7 @@ TEST_F(MovWriterTest, FinishBeforeTheFirstFrameLeavesAFileWithoutMovie)
     EXPECT_EQ(writer.CurrentState(), MovWriter::Idle);
     EXPECT_EQ(writer.WriteFrame(nullptr), MovWriter::E_FAIL);
     EXPECT_TRUE(fs::exists(path));
-    EXPECT_FALSE(Probe(path).opened);
+    EXPECT_FALSE(movieprobe::ProbeMovie(path).ok);
     EXPECT_TRUE(Shown().empty());
 }
 
@@ -197,7 +198,7 @@ TEST_F(MovWriterTest, ReplacesAnExistingFileAndNeverWritesThroughALink)
         Render(writer, *bitmap, path, 2);
         writer.Finish();
         EXPECT_FALSE(fs::is_symlink(path));
-        EXPECT_EQ(Probe(path).packetDurations.size(), 2u) << (link ? "link" : "file");
+        EXPECT_EQ(movieprobe::Durations(movieprobe::ProbeMovie(path)).size(), 2u) << (link ? "link" : "file");
     }
     std::ifstream kept(other);
     std::string text;
@@ -229,7 +230,7 @@ TEST_F(MovWriterTest, NeverAddsASampleWithoutDuration)
     EXPECT_EQ(writer.WriteFrame(nullptr), MovWriter::E_FAIL);
     EXPECT_EQ(writer.WriteFrame(nullptr), MovWriter::E_FAIL);
     writer.Finish();
-    EXPECT_TRUE(Probe(path).packetDurations.empty());
+    EXPECT_TRUE(movieprobe::Durations(movieprobe::ProbeMovie(path)).empty());
     EXPECT_TRUE(Shown().empty());
 }
 
@@ -311,10 +312,10 @@ TEST_P(MovFinishFailureTest, IsNotReported)
     hooks.Fail(row.operation);
     writer.Finish();
     EXPECT_TRUE(Shown().empty());
-    const ProbeResult probe = Probe(path);
-    EXPECT_EQ(probe.opened, row.playable);
+    const movieprobe::Probe probe = movieprobe::ProbeMovie(path);
+    EXPECT_EQ(probe.ok, row.playable);
     if (row.playable) {
-        EXPECT_EQ(probe.packetDurations.size(), 2u);
+        EXPECT_EQ(movieprobe::Durations(probe).size(), 2u);
     }
 }
 
@@ -373,7 +374,7 @@ TEST_F(MovWriterTest, AFinishedWriterLeavesTheOtherWritersEngineLoaded)
         Render(second, *bitmap, path, 2);
         second.Finish();
     }
-    EXPECT_EQ(Probe(path).packetDurations, (std::vector<int64_t>{25, 25}));
+    EXPECT_EQ(movieprobe::Durations(movieprobe::ProbeMovie(path)), (std::vector<int64_t>{25, 25}));
     EXPECT_FALSE(EngineLoaded());
     EXPECT_TRUE(Shown().empty());
 }
@@ -386,7 +387,7 @@ TEST_F(MovWriterTest, DestroyingAnUnfinishedWriterFinishesTheMovie)
         MovWriter writer;
         Render(writer, *bitmap, path, 3);
     }
-    EXPECT_EQ(Probe(path).packetDurations.size(), 3u);
+    EXPECT_EQ(movieprobe::Durations(movieprobe::ProbeMovie(path)).size(), 3u);
     EXPECT_FALSE(EngineLoaded());
 }
 

@@ -1,7 +1,7 @@
 // The QuickTime client layer: the fallback before loading, the reference
 // count, and the search for the engine module in the process, the machine
 // registry and the program's library folder.
-#include "MovProbe.h"
+#include "EngineHooks.h"
 #include "MovTestSupport.h"
 #include "QuickTimeClient.h"
 #include "QuickTimeLocator.h"
