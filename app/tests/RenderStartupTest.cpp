@@ -142,7 +142,7 @@ TEST(RenderProgram, BatchRendersBothFormats)
     const std::string folder = framefiles::Folder("batch");
     const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 3, 64, 48));
     ProgramRun mov = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.mov") + " --fps 24");
-    EXPECT_EQ(mov.status, 0) << mov.err;
+    EXPECT_EQ(mov.status, 0) << mov.err << mov.out;
     EXPECT_NE(mov.err.find(messages::With(messages::kMovieCreated, folder + "a.mov")), std::string::npos);
     EXPECT_EQ(movieprobe::ProbeMovie(folder + "a.mov").packets.size(), 3u);
 
