@@ -56,14 +56,14 @@ bool TakesNumber(char type)
 
 std::string FormatNumber(const Conversion& c, int frame)
 {
-    std::string spec = "%" + c.flags;
+    std::string format = "%" + c.flags;
     if (c.width >= 0)
-        spec += std::to_string(c.width);
+        format += std::to_string(c.width);
     if (c.precision >= 0)
-        spec += "." + std::to_string(c.precision);
-    spec += c.type;
+        format += "." + std::to_string(c.precision);
+    format += c.type;
     char text[2 * kMaxField + 32];
-    std::snprintf(text, sizeof text, spec.c_str(), frame);
+    std::snprintf(text, sizeof text, format.c_str(), frame);
     return text;
 }
 

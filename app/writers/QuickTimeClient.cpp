@@ -171,9 +171,9 @@ Fixed FixRatio(int16_t numerator, int16_t denominator)
     return static_cast<Fixed>((static_cast<int64_t>(numerator) << 16) / denominator);
 }
 
-OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const unsigned char* fileName, FSSpec* spec)
+OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const unsigned char* fileName, FSSpec* fileSpec)
 {
-    return Engine().FSMakeFSSpec(vRefNum, dirID, fileName, spec);
+    return Engine().FSMakeFSSpec(vRefNum, dirID, fileName, fileSpec);
 }
 
 OSErr CreateMovieFile(const FSSpec* fileSpec, OSType creator, int16_t scriptTag, int32_t createMovieFileFlags,

@@ -46,7 +46,7 @@ PixMapHandle GetGWorldPixMap(GWorldPtr world);
 void c2pstrcpy(unsigned char* destination, const char* source);
 // numerator / denominator as a 16.16 fixed-point value.
 Fixed FixRatio(int16_t numerator, int16_t denominator);
-OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const unsigned char* fileName, FSSpec* spec);
+OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const unsigned char* fileName, FSSpec* fileSpec);
 
 OSErr CreateMovieFile(const FSSpec* fileSpec, OSType creator, int16_t scriptTag, int32_t createMovieFileFlags,
                       int16_t* resRefNum, Movie* newMovie);

@@ -38,9 +38,9 @@ using QuickTimeClientTest = MovFixture;
 
 TEST_F(QuickTimeClientTest, EveryCallFailsUntilTheEngineIsLoaded)
 {
-    FSSpec spec{};
+    FSSpec fileSpec{};
     int16_t refNum = 7;
-    Movie movie = reinterpret_cast<Movie>(&spec);
+    Movie movie = reinterpret_cast<Movie>(&fileSpec);
     EXPECT_EQ(EnterMovies(), kQTMLNotLoaded);
     EXPECT_EQ(CreateMovieFile(&spec, 0, smCurrentScript, 0, &refNum, &movie), kQTMLNotLoaded);
     EXPECT_EQ(refNum, 0);
