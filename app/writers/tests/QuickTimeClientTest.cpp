@@ -42,7 +42,7 @@ TEST_F(QuickTimeClientTest, EveryCallFailsUntilTheEngineIsLoaded)
     int16_t refNum = 7;
     Movie movie = reinterpret_cast<Movie>(&fileSpec);
     EXPECT_EQ(EnterMovies(), kQTMLNotLoaded);
-    EXPECT_EQ(CreateMovieFile(&spec, 0, smCurrentScript, 0, &refNum, &movie), kQTMLNotLoaded);
+    EXPECT_EQ(CreateMovieFile(&fileSpec, 0, smCurrentScript, 0, &refNum, &movie), kQTMLNotLoaded);
     EXPECT_EQ(refNum, 0);
     EXPECT_EQ(movie, nullptr);
     EXPECT_EQ(NewMovieTrack(nullptr, fixed1, fixed1, 0), nullptr);
