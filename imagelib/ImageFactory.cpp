@@ -2,7 +2,11 @@
 
 #include <new>
 
+#include "TBMPImage.h"
+#include "TRAWImage.h"
+#include "TSGIImage.h"
 #include "TTGAImage.h"
+#include "TYUVImage.h"
 
 namespace pixio {
 
@@ -12,6 +16,14 @@ TImage* CreateImage(int code)
     switch (code) {
     case FF_TARGA:
         return new (std::nothrow) TTGAImage;
+    case FF_BMP:
+        return new (std::nothrow) TBMPImage;
+    case FF_SGI:
+        return new (std::nothrow) TSGIImage;
+    case FF_RAW:
+        return new (std::nothrow) TRAWImage;
+    case FF_YUV:
+        return new (std::nothrow) TYUVImage;
     default:
         return nullptr;
     }

@@ -124,6 +124,11 @@ protected:
     // fields and receives its rows, clipped to the shorter scanline and the
     // smaller height.
     int CopyRowsIntoOverlayTarget(TImage* target) const;
+    // ReadThumb of the formats that read the whole image and resize it:
+    // completes the wanted size, reads with the class's own ReadImage, gives
+    // the caller the full-size description and resizes.
+    int ReadThumbThroughResize(const char* path, unsigned& width, unsigned& height,
+                               TIMAGEINFO& description);
     // The buffer of a point-sampled thumbnail of bytes bytes: the current one
     // when it already holds this very image at full size (previous and the
     // caller's description equal full) and the thumbnail is full size, else

@@ -118,3 +118,17 @@ bool TImage::AcceptPixelRequest(int x, int y, int& valueCount, unsigned channels
     bitDepth = depth;
     return true;
 }
+
+int TImage::ReadThumbThroughResize(const char* path, unsigned& width, unsigned& height,
+                                   TIMAGEINFO& description)
+{
+    int nativeOrder = 1;
+    if ((width == 0 && height == 0) || !PeekImageInfo(path, nativeOrder))
+        return 0;
+    const TIMAGEINFO full = info;
+    if (!CompleteThumbSize(full.width, full.height, width, height) ||
+        !ReadImage(path, nativeOrder, nullptr, 0, 1, nullptr, nullptr))
+        return 0;
+    description = full;
+    return Resize(width, height, FILTER_NEAREST);
+}

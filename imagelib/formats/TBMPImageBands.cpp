@@ -43,11 +43,14 @@ int TBMPImage::ReadImageToRectBuffer(void* handle, int& nativeOrder, TIMAGEINFO&
     if (firstRow < 0 || rowCount <= 0 || static_cast<unsigned>(firstRow) >= info.height)
         return 0;
     const unsigned rows = std::min(static_cast<unsigned>(rowCount), info.height - firstRow);
-    ClearImageBuffer();
     const uint64_t fileRow = FileRowBytes();
+    const uint64_t start = PixelDataOffset() + fileRow * static_cast<unsigned>(firstRow);
+    uint64_t fileSize = 0;
+    if (file.Size(fileSize) && !pixio::HoldsBytes(fileSize, start, fileRow * rows))
+        return 0;
+    ClearImageBuffer();
     const uint64_t stride = pixio::PaddedRowBytes(uint64_t{GetChannelNumber()} * destWidth);
-    if (!file.Seek(PixelDataOffset() + fileRow * static_cast<unsigned>(firstRow)) ||
-        !ReadBand(file, rows, stride, static_cast<uint8_t*>(destBuffer)))
+    if (!file.Seek(start) || !ReadBand(file, rows, stride, static_cast<uint8_t*>(destBuffer)))
         return 0;
     description = info;
     return 1;

@@ -84,7 +84,7 @@ Bytes ReferencePixels(const std::string& path, const std::string& map)
 }
 
 testing::AssertionResult FrameMatchesReference(const Bytes& frame, const std::string& path,
-                                               bool hasAlpha)
+                                               bool hasAlpha, int tolerance)
 {
     const unsigned channels = hasAlpha ? 4 : 3;
     const Bytes reference = ReferencePixels(path, hasAlpha ? "bgra" : "bgr");
@@ -94,7 +94,7 @@ testing::AssertionResult FrameMatchesReference(const Bytes& frame, const std::st
     for (size_t i = 0; i < frame.size() / 4; ++i) {
         for (unsigned c = 0; c < 4; ++c) {
             const unsigned expected = c < channels ? reference[i * channels + c] : 255;
-            if (frame[i * 4 + c] != expected)
+            if (std::abs(int(frame[i * 4 + c]) - int(expected)) > tolerance)
                 return testing::AssertionFailure()
                        << "pixel " << i << " channel " << c << ": pixio " << int(frame[i * 4 + c])
                        << ", ImageMagick " << expected;

@@ -32,9 +32,9 @@ Bytes ReferencePixels(const std::string& path, const std::string& map);
 
 // Compares a frame of 8-bit B, G, R, A pixels with ImageMagick's decode of
 // the file: all four channels for files with alpha, else B, G, R with an
-// opaque alpha. Describes the first difference.
+// opaque alpha. Describes the first difference larger than tolerance.
 testing::AssertionResult FrameMatchesReference(const Bytes& frame, const std::string& path,
-                                               bool hasAlpha);
+                                               bool hasAlpha, int tolerance = 0);
 
 // Reads a frame as the renderer does (display-ready read, then Flop for
 // bottom-first orientations) and returns its rows, top row first.

@@ -1,0 +1,256 @@
+// Reading BMP files: files written by ImageMagick and ffmpeg and the
+// variants no tool writes (top-down rows, the "MB" byte order), compared
+// with ImageMagick's own decode; every read path agreeing with the whole
+// read; the files every read refuses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "ByteOrder.h"
+#include "FormatFixtures.h"
+#include "ImageTestSupport.h"
+#include "TBMPImage.h"
+
+namespace {
+
+using namespace pixio::test;
+
+Bytes BufferOf(const TImage& image)
+{
+    const auto* data = static_cast<const uint8_t*>(image.GetImageBuffer());
+    return data ? Bytes(data, data + image.GetBufferByteSize()) : Bytes();
+}
+
+class BmpFile : public testing::TestWithParam<FixtureFile> {
+protected:
+    void SetUp() override
+    {
+        path = MakeFixture(BmpFixtures(), GetParam().name);
+        ASSERT_FALSE(path.empty()) << "the reference tool could not write " << GetParam().name;
+        reference = ReferenceOf(BmpFixtures(), GetParam().name);
+    }
+    bool Swapped() const { return GetParam().name.find("_mb") != std::string::npos; }
+
+    std::string path, reference;
+};
+
+TEST_P(BmpFile, DescriptionMatchesTheFile)
+{
+    const Bytes file = ReadBytes(reference);
+    TBMPImage image;
+    int nativeOrder = -1;
+    ASSERT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 1);
+    EXPECT_EQ(nativeOrder, Swapped() ? 0 : 1);
+    EXPECT_EQ(image.GetColorModel(), GetParam().model);
+    EXPECT_EQ(image.GetOrientation(), GetParam().orientation);
+    EXPECT_EQ(image.GetWidth(), pixio::LoadLE32(&file[18]));
+    EXPECT_EQ(image.GetHeight(), pixio::LoadLE32(&file[22]));
+    EXPECT_EQ(image.GetImageBuffer(), nullptr);
+}
+
+// The frame the renderer gets is the picture ImageMagick decodes from the
+// tool-written file.
+TEST_P(BmpFile, FrameMatchesImageMagick)
+{
+    TBMPImage image;
+    Bytes pixels;
+    ASSERT_TRUE(ReadFrameTopFirst(image, path, pixels));
+    EXPECT_EQ(image.GetColorModel(), CM_BGRA);
+    EXPECT_TRUE(FrameMatchesReference(pixels, reference, GetParam().hasAlpha));
+}
+
+// Reads from memory (copied or in place), single pixels and bands of rows
+// agree with the whole read.
+TEST_P(BmpFile, EveryReadAgreesWithTheWholeRead)
+{
+    TBMPImage whole;
+    int nativeOrder = 0;
+    ASSERT_EQ(whole.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
+    Bytes block = ReadBytes(path);
+    for (int inPlace : {0, 1}) {
+        TBMPImage memory;
+        ASSERT_EQ(memory.ReadMemFileImage(block.data(), static_cast<unsigned>(block.size()),
+                                          nativeOrder, inPlace),
+                  1);
+        EXPECT_EQ(memory == whole, 1) << "inPlace " << inPlace;
+    }
+
+    const Bytes pixels = BufferOf(whole);
+    const unsigned stride = whole.GetScanlineSize();
+    const unsigned channels = whole.GetChannelNumber();
+    const bool indexed = pixio::LoadLE16(&block[28]) == 8 || pixio::LoadLE16(&block[28]) == 0x800;
+    TBMPImage probe;
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{36, 20}}) {
+        unsigned values[4] = {};
+        int count = 4, depth = 0;
+        ASSERT_EQ(probe.GetPixelValueFromFile(path.c_str(), x, y, count, values, depth), 1);
+        ASSERT_EQ(count, static_cast<int>(channels));
+        const uint8_t* pixel = &pixels[y * stride + x * channels];
+        for (unsigned c = 0; c < channels; ++c)
+            EXPECT_EQ(values[c], pixel[indexed ? 0 : c] * 0x01010101u) << x << "," << y << " " << c;
+    }
+
+    // Rows 1 to 3 into rows three pixels wider than the image.
+    const unsigned destWidth = whole.GetWidth() + 3;
+    const unsigned destStride = (destWidth * channels + 3) & ~3u;
+    Bytes band(destStride * 3, 0xEE);
+    TIMAGEINFO description = {};
+    TBMPImage bander;
+    ASSERT_EQ(bander.ReadImageToRectBuffer(path.c_str(), nativeOrder, description,
+                                           static_cast<int>(destWidth), 3, 1, channels * 8,
+                                           band.data()),
+              1);
+    TIMAGEINFO full;
+    whole.GetImageInfo(full);
+    EXPECT_EQ(description, full);
+    for (unsigned row = 0; row < 3; ++row)
+        EXPECT_EQ(std::memcmp(&band[row * destStride], &pixels[(row + 1) * stride],
+                              whole.GetWidth() * channels),
+                  0)
+            << "row " << row;
+}
+
+// Half-size thumbnails take every second pixel of every second stored row,
+// in padded rows like the image.
+TEST_P(BmpFile, HalfSizeThumbnailTakesEverySecondPixel)
+{
+    TBMPImage full;
+    int nativeOrder = 0;
+    ASSERT_EQ(full.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
+    TBMPImage thumb;
+    unsigned width = full.GetWidth() / 2, height = 0;
+    TIMAGEINFO description = {};
+    ASSERT_EQ(thumb.ReadThumb(path.c_str(), width, height, description), 1);
+    EXPECT_EQ(height, full.GetHeight() / 2);
+    EXPECT_EQ(description.width, full.GetWidth());
+    const unsigned channels = full.GetChannelNumber();
+    const Bytes big = BufferOf(full), small = BufferOf(thumb);
+    ASSERT_EQ(small.size(), thumb.GetScanlineSize() * height);
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+            ASSERT_EQ(std::memcmp(&small[y * thumb.GetScanlineSize() + x * channels],
+                                  &big[2 * y * full.GetScanlineSize() + 2 * x * channels], channels),
+                      0)
+                << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BmpFile, testing::ValuesIn(BmpFixtures()),
+                         [](const testing::TestParamInfo<FixtureFile>& info) {
+                             return CaseName(info.param.name);
+                         });
+
+// 8-bit files are grey pictures of their indices whatever the colour table
+// says; a table of other than 256 colours is refused.
+TEST(BmpIndexed, IndicesAreGreyWhateverTheTable)
+{
+    Bytes red;
+    for (unsigned i = 0; i < 256; ++i)
+        red.insert(red.end(), {0, 0, 255, 0});
+    const Bytes rows = {200, 7, 0, 0, 255, 1, 0, 0};  // 2 x 2, rows padded to 4
+    for (uint32_t colours : {0u, 256u}) {
+        const std::string path = TempPath("indexed.bmp");
+        WriteBytes(path, MakeBmp({.width = 2, .height = 2, .bits = 8, .colorsUsed = colours,
+                                  .palette = red},
+                                 rows));
+        TBMPImage image;
+        int order = 0;
+        ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1) << colours;
+        EXPECT_EQ(image.GetColorModel(), CM_BGRA);
+        EXPECT_EQ(BufferOf(image), (Bytes{200, 200, 200, 255, 7, 7, 7, 255, 255, 255, 255, 255, 1, 1,
+                                          1, 255}));
+        unsigned values[4];
+        int count = 4, depth = 0;
+        ASSERT_EQ(image.GetPixelValueFromFile(path.c_str(), 0, 0, count, values, depth), 1);
+        EXPECT_EQ(count, 4);
+        for (unsigned value : values)
+            EXPECT_EQ(value, 200u * 0x01010101u);
+    }
+    const std::string path = TempPath("sixteen.bmp");
+    WriteBytes(path, MakeBmp({.width = 2, .height = 2, .bits = 8, .colorsUsed = 16,
+                              .palette = Bytes(red.begin(), red.begin() + 64)},
+                             rows));
+    TBMPImage image;
+    int order = 0;
+    EXPECT_EQ(image.PeekImageInfo(path.c_str(), order), 0);
+}
+
+// ImageMagick's own 8-bit files (a colour table of 256 entries) are read as
+// their indices.
+TEST(BmpIndexed, ImageMagickPaletteFileReadsAsIndices)
+{
+    const std::string path = TempPath("im_index8.bmp");
+    ASSERT_TRUE(pixio::test::Run("convert rose: -crop 67x45+0+0 +repage -type Palette -colors 256 -compress none "
+                    "bmp3:'" + path + "'"));
+    const Bytes file = ReadBytes(path);
+    TBMPImage image;
+    int order = 0;
+    ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
+    const uint32_t offset = pixio::LoadLE32(&file[10]);
+    const Bytes pixels = BufferOf(image);
+    for (unsigned y = 0; y < 45; ++y)
+        for (unsigned x = 0; x < 67; ++x)
+            ASSERT_EQ(pixels[(y * 67 + x) * 4], file[offset + y * 68 + x]) << x << "," << y;
+}
+
+TEST(BmpRefusals, EveryReadRefusesUnsupportedFiles)
+{
+    struct Case {
+        const char* name;
+        BmpSpec spec;
+        Bytes typeBytes;
+    };
+    const Bytes rows(64, 0);
+    const Case cases[] = {
+        {"run-length 8-bit", {.width = 4, .height = 2, .bits = 8, .compression = 1}, {'B', 'M'}},
+        {"run-length 4-bit", {.width = 4, .height = 2, .bits = 4, .compression = 2}, {'B', 'M'}},
+        {"bit fields", {.width = 4, .height = 2, .bits = 32, .compression = 3}, {'B', 'M'}},
+        {"16-bit", {.width = 4, .height = 2, .bits = 16}, {'B', 'M'}},
+        {"1-bit", {.width = 4, .height = 2, .bits = 1}, {'B', 'M'}},
+        {"type BA", {.width = 4, .height = 2, .bits = 24}, {'B', 'A'}},
+        {"type bm", {.width = 4, .height = 2, .bits = 24}, {'b', 'm'}},
+    };
+    for (const Case& c : cases) {
+        Bytes file = MakeBmp(c.spec, rows);
+        file[0] = c.typeBytes[0];
+        file[1] = c.typeBytes[1];
+        file.resize(600, 0);
+        const std::string path = TempPath("refused.bmp");
+        WriteBytes(path, file);
+        TBMPImage image;
+        int order = 0, count = 4, depth = 0;
+        unsigned values[4];
+        unsigned width = 2, height = 0;
+        TIMAGEINFO description = {};
+        std::vector<uint8_t> band(256);
+        EXPECT_EQ(image.PeekImageInfo(path.c_str(), order), 0) << c.name;
+        EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0) << c.name;
+        EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0) << c.name;
+        EXPECT_EQ(image.ReadMemFileImage(file.data(), static_cast<unsigned>(file.size()), order, 1), 0)
+            << c.name;
+        EXPECT_EQ(image.ReadThumb(path.c_str(), width, height, description), 0) << c.name;
+        EXPECT_EQ(image.GetPixelValueFromFile(path.c_str(), 0, 0, count, values, depth), 0) << c.name;
+        EXPECT_EQ(image.ReadImageToRectBuffer(path.c_str(), order, description, 4, 2, 0, 32,
+                                              band.data()),
+                  0)
+            << c.name;
+    }
+}
+
+TEST(BmpRefusals, DescriptionRectangleAndEmptyPaths)
+{
+    const std::string path = TempPath("plain.bmp");
+    WriteBytes(path, MakeBmp({.width = 1, .height = 1}, {1, 2, 3, 0}));
+    TBMPImage image;
+    int order = 0;
+    TIMAGEINFO description = {};
+    TRECT rect;
+    EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, &description, nullptr), 0);
+    EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, &rect), 0);
+    EXPECT_EQ(image.ReadImage("", order, nullptr, 0, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(image.ReadImage(nullptr, order, nullptr, 0, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(image.PeekImageInfo(TempPath("missing.bmp").c_str(), order), 0);
+    EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
+}
+
+}  // namespace
