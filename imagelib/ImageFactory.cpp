@@ -6,6 +6,7 @@
 #include "TRAWImage.h"
 #include "TSGIImage.h"
 #include "TTGAImage.h"
+#include "TTIFImage.h"
 #include "TYUVImage.h"
 
 namespace pixio {
@@ -24,6 +25,8 @@ TImage* CreateImage(int code)
         return new (std::nothrow) TRAWImage;
     case FF_YUV:
         return new (std::nothrow) TYUVImage;
+    case FF_TIFF:
+        return new (std::nothrow) TTIFImage;
     default:
         return nullptr;
     }

@@ -1,0 +1,311 @@
+// TIFF files: construction, the libtiff handle and its silent warnings, the
+// tag check that fills the description, the decisions every read shares,
+// and the writer.
+#include "TTIFImage.h"
+
+#include <sys/stat.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstring>
+
+#include "SizeGuard.h"
+#include "TiffSamples.h"
+
+namespace {
+
+// Compressed samples may expand at most this many times (well beyond what
+// LZW, Deflate, PackBits or JPEG reach), so a small file cannot make the
+// reader allocate a frame its header invents.
+constexpr uint64_t kLargestCompressionRatio = 1u << 16;
+constexpr uint32_t kRowsPerStrip = 3;
+
+void IgnoreWarning(const char*, const char*, va_list) {}
+
+// libtiff's warnings are silent for the whole process; installed once, by
+// the first object made.
+void InstallSilentWarnings()
+{
+    static const bool installed = (TIFFSetWarningHandler(IgnoreWarning), true);
+    (void)installed;
+}
+
+TORIENTATION OrientationOf(uint16_t tag)
+{
+    switch (tag) {
+    case ORIENTATION_TOPRIGHT:
+    case ORIENTATION_RIGHTTOP:
+        return OR_TOPRIGHT;
+    case ORIENTATION_BOTRIGHT:
+    case ORIENTATION_RIGHTBOT:
+        return OR_BOTTOMRIGHT;
+    case ORIENTATION_BOTLEFT:
+    case ORIENTATION_LEFTBOT:
+        return OR_BOTTOMLEFT;
+    default:
+        return OR_TOPLEFT;
+    }
+}
+
+uint16_t OrientationTag(TORIENTATION orientation)
+{
+    switch (orientation) {
+    case OR_BOTTOMLEFT:
+        return ORIENTATION_BOTLEFT;
+    case OR_TOPRIGHT:
+        return ORIENTATION_TOPRIGHT;
+    case OR_BOTTOMRIGHT:
+        return ORIENTATION_BOTRIGHT;
+    default:
+        return ORIENTATION_TOPLEFT;
+    }
+}
+
+uint16_t Tag16(tiff* handle, uint32_t tag)
+{
+    uint16_t value = 0;
+    TIFFGetFieldDefaulted(handle, tag, &value);
+    return value;
+}
+
+}  // namespace
+
+TTIFImage::TTIFImage() : TImage(), handle(nullptr), photometric(0)
+{
+    InstallSilentWarnings();
+    info.fileFormat = FF_TIFF;
+    info.orientation = OR_BOTTOMLEFT;
+}
+
+TTIFImage::TTIFImage(TIMAGEINFO& description, float fill)
+    : TImage(description, fill), handle(nullptr), photometric(0)
+{
+    InstallSilentWarnings();
+    info.fileFormat = FF_TIFF;
+}
+
+TTIFImage::TTIFImage(TIMAGEINFO& description, void* buffer)
+    : TImage(description, buffer), handle(nullptr), photometric(0)
+{
+    InstallSilentWarnings();
+    info.fileFormat = FF_TIFF;
+}
+
+TTIFImage::TTIFImage(TImage* source) : TImage(source), handle(nullptr), photometric(0)
+{
+    InstallSilentWarnings();
+    info.fileFormat = FF_TIFF;
+}
+
+// A handle belongs to one operation of one object and is never shared: the
+// copy starts without one.
+TTIFImage::TTIFImage(const TTIFImage& other)
+    : TImage(other), handle(nullptr), photometric(other.photometric)
+{
+    InstallSilentWarnings();
+}
+
+TTIFImage& TTIFImage::operator=(const TTIFImage& other)
+{
+    if (this == &other)
+        return *this;
+    TImage::operator=(other);
+    CloseFile();
+    photometric = other.photometric;
+    return *this;
+}
+
+TTIFImage::~TTIFImage()
+{
+    CloseFile();
+}
+
+bool TTIFImage::OpenFile(const char* path, const char* mode)
+{
+    CloseFile();
+    if (!path || !*path || std::strlen(path) >= kPathLimit)
+        return false;
+    handle = TIFFOpen(path, mode);
+    return handle != nullptr;
+}
+
+void TTIFImage::CloseFile()
+{
+    if (handle)
+        TIFFClose(handle);
+    handle = nullptr;
+}
+
+int TTIFImage::Initialize(int& nativeOrder)
+{
+    if (!handle)
+        return 0;
+    nativeOrder = TIFFIsBigEndian(handle) ? 0 : 1;
+    uint16_t value = 0;
+    photometric = TIFFGetField(handle, TIFFTAG_PHOTOMETRIC, &value) ? value : 0;
+    uint32_t width = 0, height = 0;
+    if (!TIFFGetField(handle, TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(handle, TIFFTAG_IMAGELENGTH, &height))
+        return 0;
+    const uint16_t bits = Tag16(handle, TIFFTAG_BITSPERSAMPLE);
+    const uint16_t samples = Tag16(handle, TIFFTAG_SAMPLESPERPIXEL);
+    const uint16_t planar = Tag16(handle, TIFFTAG_PLANARCONFIG);
+    if (bits != 8 && bits != 16)
+        return 0;
+    if (samples != 1 && samples != 3 && samples != 4)
+        return 0;
+    if (planar != PLANARCONFIG_CONTIG && planar != PLANARCONFIG_SEPARATE)
+        return 0;
+    // Signed and floating-point samples would read as a wrong picture.
+    if (Tag16(handle, TIFFTAG_SAMPLEFORMAT) != SAMPLEFORMAT_UINT)
+        return 0;
+    // JPEG data held as YCbCr is handed out as R, G, B by the JPEG codec.
+    if (photometric == PHOTOMETRIC_YCBCR && Tag16(handle, TIFFTAG_COMPRESSION) == COMPRESSION_JPEG)
+        TIFFSetField(handle, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+
+    info.width = width;
+    info.height = height;
+    info.bitDepth = bits;
+    info.fileFormat = FF_TIFF;
+    info.intlMode = planar == PLANARCONFIG_CONTIG ? IM_PIXEL : IM_PLANAR;
+    info.orientation = OrientationOf(Tag16(handle, TIFFTAG_ORIENTATION));
+    if (samples == 1 && photometric == PHOTOMETRIC_PALETTE) {
+        // Indices are expanded into interleaved R, G, B pixels.
+        info.colorModel = CM_RGB;
+        info.intlMode = IM_PIXEL;
+    } else if (samples == 1) {
+        info.colorModel = CM_GRAY;
+    } else {
+        info.colorModel = samples == 3 ? CM_RGB : CM_RGBA;
+    }
+    return 1;
+}
+
+int TTIFImage::OpenAndCheck(const char* path, int& nativeOrder)
+{
+    return OpenFile(path, "r") ? Initialize(nativeOrder) : 0;
+}
+
+int TTIFImage::PeekImageInfo(const char* path, int& nativeOrder)
+{
+    HandleGuard guard{*this};
+    return OpenAndCheck(path, nativeOrder);
+}
+
+bool TTIFImage::HoldsPixelData() const
+{
+    const uint16_t samples = Tag16(handle, TIFFTAG_SAMPLESPERPIXEL);
+    uint64_t bytes = 0;
+    if (!pixio::PixelBufferBytes({info.width, info.height, samples, info.bitDepth / 8}, bytes))
+        return false;
+    struct stat status;
+    if (fstat(TIFFFileno(handle), &status) != 0)
+        return false;
+    const uint64_t fileSize = static_cast<uint64_t>(status.st_size);
+    const bool compressed = Tag16(handle, TIFFTAG_COMPRESSION) != COMPRESSION_NONE;
+    const uint64_t ratio = compressed ? kLargestCompressionRatio : 1;
+    return (bytes + ratio - 1) / ratio <= fileSize;
+}
+
+bool TTIFImage::ReadsByScanline() const
+{
+    const uint16_t compression = Tag16(handle, TIFFTAG_COMPRESSION);
+    if (TIFFIsTiled(handle) || compression == COMPRESSION_OJPEG)
+        return false;
+    const uint16_t samples = Tag16(handle, TIFFTAG_SAMPLESPERPIXEL);
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_SEPARATED:
+        break;
+    case PHOTOMETRIC_PALETTE:
+        if (samples != 1)
+            return false;
+        break;
+    case PHOTOMETRIC_YCBCR:
+        if (compression != COMPRESSION_JPEG)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    // Scanlines must be exactly the rows the description implies (a plane
+    // row when planar), so that no read runs past a row.
+    const uint64_t perRow = info.intlMode == IM_PLANAR ? 1 : samples;
+    return TIFFScanlineSize64(handle) == perRow * info.width * (info.bitDepth / 8);
+}
+
+bool TTIFImage::IsMinIsWhite() const
+{
+    uint16_t value = 0;
+    return TIFFGetField(handle, TIFFTAG_PHOTOMETRIC, &value) && value == PHOTOMETRIC_MINISWHITE;
+}
+
+pixio::PhotometricConversion TTIFImage::Conversion() const
+{
+    const unsigned samples = Tag16(handle, TIFFTAG_SAMPLESPERPIXEL);
+    if (photometric == PHOTOMETRIC_SEPARATED && samples == 4)
+        return pixio::PhotometricConversion::SeparatedToRgb;
+    if (photometric == PHOTOMETRIC_SEPARATED && samples == 3)
+        return pixio::PhotometricConversion::Invert;
+    if (samples == 1 && IsMinIsWhite())
+        return pixio::PhotometricConversion::Invert;
+    return pixio::PhotometricConversion::None;
+}
+
+int TTIFImage::ReadMemFileImage(unsigned char*, unsigned, int&, int)
+{
+    return 0;
+}
+
+int TTIFImage::ReadImageToRectBuffer(void*, int&, TIMAGEINFO&, int, int, int, int, void*)
+{
+    return 0;
+}
+
+int TTIFImage::ReadImageToRectBuffer(const char*, int&, TIMAGEINFO&, int, int, int, int, void*)
+{
+    return 0;
+}
+
+int TTIFImage::Finalize()
+{
+    if (!IsValid())
+        return 0;
+    return ChangeColorModel(CM_RGB, 0.222f, 0.707f, 0.071f) && ChangeInterleaveMode(IM_PIXEL) ? 1
+                                                                                               : 0;
+}
+
+bool TTIFImage::WriteTags()
+{
+    return TIFFSetField(handle, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+           TIFFSetField(handle, TIFFTAG_IMAGEWIDTH, info.width) &&
+           TIFFSetField(handle, TIFFTAG_IMAGELENGTH, info.height) &&
+           TIFFSetField(handle, TIFFTAG_BITSPERSAMPLE, info.bitDepth) &&
+           TIFFSetField(handle, TIFFTAG_SAMPLESPERPIXEL, GetChannelNumber()) &&
+           TIFFSetField(handle, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+           TIFFSetField(handle, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip) &&
+           TIFFSetField(handle, TIFFTAG_ORIENTATION, OrientationTag(info.orientation));
+}
+
+int TTIFImage::WriteImage(const char* path, int option)
+{
+    if (!path || !*path || option == 0 || std::strlen(path) >= kPathLimit || !Finalize())
+        return 0;
+    HandleGuard guard{*this};
+    if (!OpenFile(path, "w"))
+        return 0;
+    bool written = WriteTags();
+    const unsigned stride = GetScanlineSize();
+    auto* row = static_cast<uint8_t*>(GetImageBuffer());
+    for (uint32_t i = 0; written && i < info.height; ++i, row += stride)
+        written = TIFFWriteScanline(handle, row, i, 0) >= 0;
+    written = written && TIFFFlush(handle);
+    CloseFile();
+    // A failed write leaves no truncated file behind.
+    if (!written)
+        unlink(path);
+    return written ? 1 : 0;
+}

@@ -1,0 +1,295 @@
+// Reading TIFF files: files written by ImageMagick and tiffcp compared with
+// ImageMagick's own decode, at the file's depth and as the renderer's frame;
+// orientation tags; the files every read refuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ImageTestSupport.h"
+#include "TTIFImage.h"
+#include "TiffFixtures.h"
+
+namespace pixio::test {
+void PrintTo(const ReferenceTiff& file, std::ostream* out)
+{
+    *out << file.name;
+}
+}  // namespace pixio::test
+
+namespace {
+
+using namespace pixio::test;
+
+std::string CaseName(const std::string& text)
+{
+    std::string name = text;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+// The image's samples pixel-interleaved, in buffer row order.
+std::vector<unsigned> Interleaved(const TImage& image)
+{
+    const unsigned channels = image.GetChannelNumber();
+    const size_t pixels = size_t{image.GetWidth()} * image.GetHeight();
+    std::vector<unsigned> out(pixels * channels);
+    for (size_t i = 0; i < pixels; ++i) {
+        for (unsigned c = 0; c < channels; ++c) {
+            const size_t at = image.GetIntlMode() == IM_PLANAR ? c * pixels + i : i * channels + c;
+            out[i * channels + c] =
+                image.GetBitDepth() == 8 ? static_cast<const uint8_t*>(image.GetImageBuffer())[at]
+                                         : static_cast<const uint16_t*>(image.GetImageBuffer())[at];
+        }
+    }
+    return out;
+}
+
+// ImageMagick's 16-bit samples at a depth: 8-bit samples are their high
+// bytes, as pixio narrows them.
+std::vector<unsigned> AtDepth(const std::vector<uint16_t>& samples, unsigned depth)
+{
+    std::vector<unsigned> out(samples.begin(), samples.end());
+    if (depth == 8)
+        for (unsigned& sample : out)
+            sample >>= 8;
+    return out;
+}
+
+// Compares the first `compared` of every `channels` samples with the
+// reference, whose pixels have referenceChannels samples.
+testing::AssertionResult SamplesNear(const std::vector<unsigned>& ours, unsigned channels,
+                                     const std::vector<unsigned>& reference,
+                                     unsigned referenceChannels, unsigned compared,
+                                     unsigned tolerance)
+{
+    const size_t pixels = ours.size() / channels;
+    if (reference.size() / referenceChannels != pixels)
+        return testing::AssertionFailure() << "ImageMagick decodes " << reference.size() / referenceChannels
+                                           << " pixels, pixio " << pixels;
+    for (size_t i = 0; i < pixels; ++i) {
+        for (unsigned c = 0; c < compared; ++c) {
+            const unsigned mine = ours[i * channels + c];
+            const unsigned theirs = reference[i * referenceChannels + c];
+            const unsigned difference = mine > theirs ? mine - theirs : theirs - mine;
+            if (difference > tolerance)
+                return testing::AssertionFailure() << "pixel " << i << " channel " << c << ": pixio "
+                                                   << mine << ", ImageMagick " << theirs;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+const char* MapOf(TCOLORMODEL model)
+{
+    switch (model) {
+    case CM_GRAY:
+        return "gray";
+    case CM_RGB:
+        return "rgb";
+    default:
+        return "rgba";
+    }
+}
+
+class ReferenceFile : public testing::TestWithParam<ReferenceTiff> {
+protected:
+    void SetUp() override
+    {
+        path = MakeReferenceTiff(GetParam());
+        ASSERT_FALSE(path.empty()) << "the reference tool could not write " << GetParam().name;
+    }
+    std::string path;
+};
+
+TEST_P(ReferenceFile, DescriptionMatchesTheTags)
+{
+    const ReferenceTiff& file = GetParam();
+    TTIFImage image;
+    int nativeOrder = 7;
+    ASSERT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 1);
+    EXPECT_EQ(image.GetWidth(), 70u);
+    EXPECT_EQ(image.GetHeight(), 46u);
+    EXPECT_EQ(image.GetBitDepth(), file.bitDepth);
+    EXPECT_EQ(image.GetFileFormat(), FF_TIFF);
+    EXPECT_EQ(image.GetColorModel(), file.model);
+    EXPECT_EQ(image.GetIntlMode(), file.mode);
+    EXPECT_EQ(image.GetOrientation(), file.orientation);
+    EXPECT_EQ(nativeOrder, file.nativeOrder);
+    EXPECT_EQ(image.GetImageBuffer(), nullptr);
+}
+
+// The samples read, at the file's own depth and in stored row order, are
+// those ImageMagick decodes; files read through libtiff's raster arrive as
+// 8-bit R, G, B, A, bottom row first.
+TEST_P(ReferenceFile, SamplesMatchImageMagick)
+{
+    const ReferenceTiff& file = GetParam();
+    TTIFImage image;
+    int nativeOrder = 0;
+    ASSERT_EQ(image.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
+    if (file.raster) {
+        EXPECT_EQ(image.GetBitDepth(), 8u);
+        EXPECT_EQ(image.GetColorModel(), CM_RGBA);
+        EXPECT_EQ(image.GetIntlMode(), IM_PIXEL);
+        EXPECT_EQ(image.GetOrientation(), OR_BOTTOMLEFT);
+    } else {
+        EXPECT_EQ(image.GetBitDepth(), file.bitDepth);
+        EXPECT_EQ(image.GetColorModel(), file.model);
+        EXPECT_EQ(image.GetIntlMode(), file.mode);
+        EXPECT_EQ(image.GetOrientation(), file.orientation);
+    }
+    // ImageMagick shows separated files as R, G, B; pixio keeps K beside them.
+    const std::string map = file.separated ? "rgb" : MapOf(image.GetColorModel());
+    const auto reference = ReferenceSamples16(path, map, file.raster ? "-flip" : "");
+    const unsigned channels = image.GetChannelNumber();
+    const unsigned compared = file.separated ? 3 : channels;
+    const unsigned scale = image.GetBitDepth() == 16 ? 257 : 1;
+    EXPECT_TRUE(SamplesNear(Interleaved(image), channels, AtDepth(reference, image.GetBitDepth()),
+                            compared, compared, file.tolerance * scale));
+}
+
+// The frame the renderer gets is the picture ImageMagick shows, rows turned
+// upright; the renderer does not mirror pixels within a row, so right-to-
+// left files are compared with ImageMagick's decode mirrored back.
+TEST_P(ReferenceFile, FrameMatchesImageMagick)
+{
+    const ReferenceTiff& file = GetParam();
+    TTIFImage image;
+    Bytes frame;
+    ASSERT_TRUE(ReadFrameTopFirst(image, path, frame));
+    EXPECT_EQ(image.GetBitDepth(), 8u);
+    EXPECT_EQ(image.GetColorModel(), CM_BGRA);
+    EXPECT_EQ(image.GetIntlMode(), IM_PIXEL);
+    const bool mirrored = file.orientation == OR_TOPRIGHT || file.orientation == OR_BOTTOMRIGHT;
+    const auto reference =
+        ReferenceSamples16(path, "bgra", mirrored ? "-auto-orient -flop" : "-auto-orient");
+    EXPECT_TRUE(SamplesNear(std::vector<unsigned>(frame.begin(), frame.end()), 4,
+                            AtDepth(reference, 8), 4, file.separated ? 3 : 4, file.tolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ReferenceFile, testing::ValuesIn(ReferenceTiffs()),
+                         [](const testing::TestParamInfo<ReferenceTiff>& info) {
+                             return CaseName(info.param.name);
+                         });
+
+// Every Orientation tag value maps onto the four orientations; rows and
+// pixels are never transposed.
+TEST(TiffOrientation, TagValuesMapOntoFourOrientations)
+{
+    const std::string source = ReferenceTiffPath("im_rgb8.tif");
+    ASSERT_FALSE(source.empty());
+    const TORIENTATION expected[] = {OR_TOPLEFT,  OR_TOPLEFT,    OR_TOPRIGHT,    OR_BOTTOMRIGHT,
+                                     OR_BOTTOMLEFT, OR_TOPLEFT, OR_TOPRIGHT, OR_BOTTOMRIGHT,
+                                     OR_BOTTOMLEFT};
+    for (int tag = 1; tag <= 8; ++tag) {
+        const std::string path = TempPath("orientation" + std::to_string(tag) + ".tif");
+        WriteBytes(path, ReadBytes(source));
+        ASSERT_TRUE(pixio::test::Run("tiffset -s 274 " + std::to_string(tag) + " '" + path + "'"));
+        TTIFImage image;
+        int nativeOrder = 0;
+        ASSERT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 1) << tag;
+        EXPECT_EQ(image.GetOrientation(), expected[tag]) << "Orientation " << tag;
+    }
+}
+
+// A grey file whose samples say 0 is white reads as the picture ImageMagick
+// shows, not as its negative.
+TEST(TiffPhotometric, MinIsWhiteGreyIsInverted)
+{
+    const std::string source = ReferenceTiffPath("im_grey8.tif");
+    ASSERT_FALSE(source.empty());
+    const std::string path = TempPath("min_is_white.tif");
+    WriteBytes(path, ReadBytes(source));
+    ASSERT_TRUE(pixio::test::Run("tiffset -s 262 0 '" + path + "'"));
+    TTIFImage image;
+    int nativeOrder = 0;
+    ASSERT_EQ(image.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
+    const auto* samples = static_cast<const uint8_t*>(image.GetImageBuffer());
+    const Bytes original = ReferencePixels(source, "gray");
+    ASSERT_EQ(original.size(), image.GetBufferByteSize());
+    for (size_t i = 0; i < original.size(); ++i)
+        ASSERT_EQ(samples[i], 255 - original[i]) << "sample " << i;
+    Bytes frame;
+    TTIFImage display;
+    ASSERT_TRUE(ReadFrameTopFirst(display, path, frame));
+    EXPECT_TRUE(FrameMatchesReference(frame, path, false));
+}
+
+// Files with CIE L*a*b* samples are read through libtiff's raster, whose
+// colour conversion is its own: close to ImageMagick's on average.
+TEST(TiffPhotometric, LabFileReadsThroughTheRaster)
+{
+    const std::string path = TempPath("lab.tif");
+    ASSERT_TRUE(pixio::test::Run("convert rose: -colorspace Lab '" + path + "'"));
+    TTIFImage image;
+    Bytes frame;
+    ASSERT_TRUE(ReadFrameTopFirst(image, path, frame));
+    const Bytes reference = ReferencePixels(path, "bgra");
+    ASSERT_EQ(reference.size(), frame.size());
+    double difference = 0;
+    for (size_t i = 0; i < frame.size(); ++i)
+        difference += std::abs(int(frame[i]) - int(reference[i]));
+    EXPECT_LT(difference / frame.size(), 4.0);
+}
+
+// Bits per sample other than 8 and 16, two samples a pixel, and signed or
+// floating-point samples are refused by every read.
+TEST(TiffRefusals, EveryReadRefusesUnsupportedFiles)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"bilevel", "convert rose: -monochrome -depth 1"},
+        {"grey4", "convert rose: -type Grayscale -depth 4"},
+        {"palette4", "convert rose: -type Palette -colors 12 -depth 4"},
+        {"grey_alpha", "convert rose: -type GrayscaleAlpha"},
+        {"rgb32", "convert rose: -depth 32"},
+        {"signed16", "convert rose: -define quantum:format=signed -depth 16"},
+    };
+    for (const auto& [name, command] : cases) {
+        const std::string path = TempPath(std::string(name) + ".tif");
+        ASSERT_TRUE(pixio::test::Run(std::string(command) + " '" + path + "'")) << name;
+        TTIFImage image;
+        int order = 0, count = 4, depth = 0;
+        unsigned values[4];
+        unsigned width = 4, height = 0;
+        TIMAGEINFO description = {};
+        EXPECT_EQ(image.PeekImageInfo(path.c_str(), order), 0) << name;
+        EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0) << name;
+        EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0) << name;
+        EXPECT_EQ(image.ReadThumb(path.c_str(), width, height, description), 0) << name;
+        EXPECT_EQ(image.GetPixelValueFromFile(path.c_str(), 0, 0, count, values, depth), 0) << name;
+        EXPECT_EQ(image.GetImageBuffer(), nullptr) << name;
+    }
+}
+
+TEST(TiffRefusals, DescriptionRectangleMemoryAndPaths)
+{
+    const std::string path = ReferenceTiffPath("im_rgb8.tif");
+    ASSERT_FALSE(path.empty());
+    TTIFImage image;
+    int order = 0;
+    TIMAGEINFO description = {};
+    TRECT rect;
+    EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, &description, nullptr), 0);
+    EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, &rect), 0);
+    EXPECT_EQ(image.ReadImage("", order, nullptr, 0, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(image.ReadImage(nullptr, order, nullptr, 0, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(image.PeekImageInfo(TempPath("missing.tif").c_str(), order), 0);
+    // A path of 1024 characters or more is refused, even when it names the
+    // file through a long run of "./".
+    std::string longPath;
+    while (longPath.size() + path.size() < TTIFImage::kPathLimit)
+        longPath += "./";
+    longPath = path.substr(0, path.rfind('/') + 1) + longPath + path.substr(path.rfind('/') + 1);
+    EXPECT_GE(longPath.size(), TTIFImage::kPathLimit);
+    EXPECT_EQ(image.PeekImageInfo(longPath.c_str(), order), 0);
+    Bytes block = ReadBytes(path);
+    EXPECT_EQ(image.ReadMemFileImage(block.data(), static_cast<unsigned>(block.size()), order, 1), 0);
+    EXPECT_EQ(image.ReadImageToRectBuffer(path.c_str(), order, description, 70, 1, 0, 24, nullptr), 0);
+}
+
+}  // namespace
