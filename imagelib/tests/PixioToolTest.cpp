@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "FormatFixtures.h"
 #include "ImageFactory.h"
 #include "ImageTestSupport.h"
 #include "TargaFixtures.h"
@@ -125,6 +126,115 @@ TEST(PixioTool, Help)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.out.find("pixio info [-n] FILE..."), std::string::npos);
     EXPECT_NE(outcome.out.find("pixio convert IN OUT"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pixio::test;
+
+std::string RawFrame(const std::string& name, const std::string& pixelFormat, const std::string& size)
+{
+    const std::string path = TempPath(name);
+    const bool made = Run("ffmpeg -loglevel error -y -f lavfi -i testsrc=size=" + size +
+                          " -frames:v 1 -f rawvideo -pix_fmt " + pixelFormat + " '" + path + "'");
+    return made ? path : std::string();
+}
+
+TEST(PixioToolFormats, InfoDescribesBmpSgiRawAndYuvFiles)
+{
+    const std::string files[] = {
+        MakeFixture(BmpFixtures(), "im_bgr24.bmp"),
+        MakeFixture(BmpFixtures(), "ff_bgra32_top_mb.bmp"),
+        MakeFixture(SgiFixtures(), "ff_rgb16_rle.sgi"),
+        MakeFixture(SgiFixtures(), "le_rgb8.sgi"),
+        RawFrame("frame.raw", "bgra", "640x480"),
+        RawFrame("frame.yuy2", "yuyv422", "720x576"),
+    };
+    std::string arguments = "info -n";
+    for (const std::string& file : files) {
+        ASSERT_FALSE(file.empty());
+        arguments += " '" + file + "'";
+    }
+    const Outcome numbers = Pixio(arguments);
+    EXPECT_EQ(numbers.status, 0) << numbers.err;
+    EXPECT_EQ(numbers.out, "67 45 8 4 2 1 5\n"
+                           "37 21 8 4 2 0 7\n"
+                           "37 21 16 1 1 1 2\n"
+                           "67 45 8 1 1 1 2\n"
+                           "640 480 8 10 2 0 7\n"
+                           "720 576 8 8 2 0 7\n");
+    const Outcome words = Pixio("info '" + files[2] + "'");
+    EXPECT_EQ(words.out, files[2] + ": TSGIImage, 37 x 21, 16 bits, CM_RGB, IM_PLANAR, OR_BOTTOMLEFT\n");
+}
+
+// Every conversion keeps the picture as other programs show it.
+TEST(PixioToolFormats, ConvertKeepsThePictureAcrossFormats)
+{
+    const std::string wideSgi = TempPath("wide.sgi");
+    ASSERT_TRUE(pixio::test::Run("convert rose: -crop 68x45+0+0 +repage -compress RLE sgi:'" + wideSgi + "'"));
+    const std::string raw = RawFrame("card.raw", "bgra", "720x576");
+    ASSERT_FALSE(raw.empty());
+    // The written files hold 8-bit B, G, R: one off where ImageMagick rounds
+    // a 16-bit original that pixio cuts to its high byte.
+    struct Case {
+        std::string input, output, reference;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {MakeFixture(BmpFixtures(), "im_bgr24_top.bmp"), "from_bmp.tga",
+         ReferenceOf(BmpFixtures(), "im_bgr24_top.bmp"), 0},
+        {MakeFixture(BmpFixtures(), "ff_bgra32_top_mb.bmp"), "from_bmp.sgi",
+         ReferenceOf(BmpFixtures(), "ff_bgra32_top_mb.bmp"), 0},
+        {MakeFixture(SgiFixtures(), "le_rgb16_rle.sgi"), "from_sgi.sgi",
+         ReferenceOf(SgiFixtures(), "le_rgb16_rle.sgi"), 1},
+        {wideSgi, "from_sgi.bmp", wideSgi, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string output = TempPath(c.output);
+        const Outcome outcome = Pixio("convert '" + c.input + "' '" + output + "'");
+        ASSERT_EQ(outcome.status, 0) << c.output << ": " << outcome.err;
+        EXPECT_TRUE(FrameMatchesReference(ReferencePixels(output, "bgra"), c.reference, false,
+                                          c.tolerance))
+            << c.output;
+    }
+
+    // Raw frames go through other formats unchanged, and come out as the
+    // renderer's rows.
+    const std::string sgi = TempPath("from_raw.sgi");
+    ASSERT_EQ(Pixio("convert '" + raw + "' '" + sgi + "'").status, 0);
+    EXPECT_EQ(ReferencePixels(sgi, "bgra"), ReadBytes(raw));
+    const std::string back = TempPath("from_sgi.raw");
+    ASSERT_EQ(Pixio("convert '" + sgi + "' '" + back + "'").status, 0);
+    EXPECT_EQ(ReadBytes(back), ReadBytes(raw));
+}
+
+// YUV frames come out as the renderer reads them; a frame written as YUV
+// is a 4:2:2 frame of its size.
+TEST(PixioToolFormats, YuvFramesInAndOut)
+{
+    const std::string yuv = RawFrame("card.yuv", "uyvy422", "720x576");
+    ASSERT_FALSE(yuv.empty());
+    const std::string bmp = TempPath("from_yuv.bmp"), raw = TempPath("from_yuv.raw");
+    ASSERT_EQ(Pixio("convert '" + yuv + "' '" + bmp + "'").status, 0);
+    ASSERT_EQ(Pixio("convert '" + yuv + "' '" + raw + "'").status, 0);
+    EXPECT_EQ(ReferencePixels(bmp, "bgra"), ReadBytes(raw));
+
+    const std::string out = TempPath("from_bmp.yuy2");
+    ASSERT_EQ(Pixio("convert '" + bmp + "' '" + out + "'").status, 0);
+    EXPECT_EQ(ReadBytes(out).size(), 720u * 576 * 2);
+    EXPECT_EQ(Pixio("info -n '" + out + "'").out, "720 576 8 8 2 0 7\n");
+}
+
+// A B, G, R, A frame whose width is not a multiple of 4 cannot become a
+// 24-bit BMP file (its rows would need padding): one line, non-zero exit.
+TEST(PixioToolFormats, BmpOfAnUnpaddableWidthIsRefused)
+{
+    const std::string input = MakeFixture(SgiFixtures(), "im_rgb8.sgi");
+    const Outcome outcome = Pixio("convert '" + input + "' '" + TempPath("odd.bmp") + "'");
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_EQ(Lines(outcome.err), 1u) << outcome.err;
 }
 
 }  // namespace

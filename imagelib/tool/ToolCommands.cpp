@@ -84,6 +84,13 @@ bool Describe(const char* path, bool numbers)
     return true;
 }
 
+// The byte order asked of the writer: machine order, except for SGI files,
+// whose standard byte order, the one other programs read, is big-endian.
+int WriteOrder(int code)
+{
+    return code == FF_SGI ? 0 : 1;
+}
+
 // Reads a frame as the renderer does: display-ready, then turned so that the
 // top row comes first, the orientation field following the rows.
 bool ReadFrame(TImage& image, const char* path)
@@ -134,7 +141,7 @@ int Convert(const char* input, const char* output)
     target->SetImageInfo(description);
     target->SetFileFormat(static_cast<TFILEFORMAT>(outCode));
     target->SetBuffer(source->GetImageBuffer(), true);
-    if (!target->WriteImage(output, 1)) {
+    if (!target->WriteImage(output, WriteOrder(outCode))) {
         std::fprintf(stderr, kUnwritable, output, ClassName(outCode));
         return 1;
     }
