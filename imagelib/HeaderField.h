@@ -4,8 +4,10 @@
 // reverses it) and reads and writes them through these accessors, in machine
 // (little-endian) order: a header from a file of the other byte order is
 // first brought to machine order by reversing its swapped fields.
+#include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "ByteOrder.h"
 
@@ -44,6 +46,16 @@ inline void SetField(uint8_t* header, const HeaderField& field, uint32_t value)
         StoreLE32(p, value);
         break;
     }
+}
+
+// Writes text into a text field, padded with spaces to the field's width,
+// without a terminator.
+inline void SetTextField(uint8_t* header, const HeaderField& field, std::string_view text)
+{
+    uint8_t* p = header + field.offset;
+    const size_t length = std::min<size_t>(text.size(), field.width);
+    std::copy_n(text.begin(), length, p);
+    std::fill(p + length, p + field.width, ' ');
 }
 
 // Reverses the byte order of every field of the table marked swapped.

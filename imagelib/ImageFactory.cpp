@@ -3,6 +3,8 @@
 #include <new>
 
 #include "TBMPImage.h"
+#include "TCINImage.h"
+#include "TDPXImage.h"
 #include "TRAWImage.h"
 #include "TSGIImage.h"
 #include "TTGAImage.h"
@@ -25,6 +27,10 @@ TImage* CreateImage(int code)
         return new (std::nothrow) TRAWImage;
     case FF_YUV:
         return new (std::nothrow) TYUVImage;
+    case FF_CINEON:
+        return new (std::nothrow) TCINImage;
+    case FF_DPX:
+        return new (std::nothrow) TDPXImage;
     case FF_TIFF:
         return new (std::nothrow) TTIFImage;
     default:

@@ -124,6 +124,11 @@ protected:
     // fields and receives its rows, clipped to the shorter scanline and the
     // smaller height.
     int CopyRowsIntoOverlayTarget(TImage* target) const;
+    // The row copy alone: this image's rows into the target's buffer at the
+    // target's scanline, clipped as above and to the capacity in bytes of the
+    // target's buffer (taken before its description changed); the
+    // descriptions are untouched.
+    int CopyRowsInto(TImage* target, uint64_t capacity) const;
     // ReadThumb of the formats that read the whole image and resize it:
     // completes the wanted size, reads with the class's own ReadImage, gives
     // the caller the full-size description and resizes.

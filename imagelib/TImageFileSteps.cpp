@@ -45,16 +45,27 @@ int TImage::CopyRowsIntoOverlayTarget(TImage* target) const
     const auto* source = static_cast<const uint8_t*>(GetImageBuffer());
     if (!target || !source)
         return 0;
+    const unsigned capacity = target->GetBufferByteSize();
     target->info.bitDepth = info.bitDepth;
     target->info.intlMode = info.intlMode;
     target->info.orientation = info.orientation;
     target->info.colorModel = info.colorModel;
-    auto* dest = static_cast<uint8_t*>(target->GetImageBuffer());
-    if (!dest)
+    return CopyRowsInto(target, capacity);
+}
+
+int TImage::CopyRowsInto(TImage* target, uint64_t capacity) const
+{
+    const auto* source = static_cast<const uint8_t*>(GetImageBuffer());
+    auto* dest = target ? static_cast<uint8_t*>(target->GetImageBuffer()) : nullptr;
+    if (!source || !dest)
         return 0;
     const unsigned sourceStride = GetScanlineSize();
     const unsigned destStride = target->GetScanlineSize();
-    const unsigned rows = std::min(info.height, target->info.height);
+    if (destStride == 0)
+        return 1;
+    // A target whose buffer is smaller than its new layout gets the rows it holds.
+    const unsigned rows = static_cast<unsigned>(
+        std::min<uint64_t>({info.height, target->info.height, capacity / destStride}));
     if (sourceStride == destStride) {
         std::memcpy(dest, source, static_cast<size_t>(sourceStride) * rows);
         return 1;
