@@ -243,6 +243,26 @@ bool TTIFImage::IsMinIsWhite() const
     return TIFFGetField(handle, TIFFTAG_PHOTOMETRIC, &value) && value == PHOTOMETRIC_MINISWHITE;
 }
 
+bool TTIFImage::ReadScanline(uint8_t* line, uint32_t row, unsigned plane, int64_t& lastRow)
+{
+    if (lastRow == row)
+        return true;
+    uint32_t first = row;
+    if (Tag16(handle, TIFFTAG_COMPRESSION) != COMPRESSION_NONE) {
+        uint32_t rowsPerStrip = 0;
+        TIFFGetFieldDefaulted(handle, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        first = rowsPerStrip ? row - row % rowsPerStrip : 0;
+        if (lastRow >= first && lastRow < row)
+            first = static_cast<uint32_t>(lastRow + 1);
+    }
+    for (uint32_t r = first; r <= row; ++r) {
+        if (TIFFReadScanline(handle, line, r, static_cast<uint16_t>(plane)) < 0)
+            return false;
+    }
+    lastRow = row;
+    return true;
+}
+
 pixio::PhotometricConversion TTIFImage::Conversion() const
 {
     const unsigned samples = Tag16(handle, TIFFTAG_SAMPLESPERPIXEL);

@@ -85,6 +85,11 @@ private:
     bool ReadsByScanline() const;
     // Whether the file's grey samples say 0 is white.
     bool IsMinIsWhite() const;
+    // Reads row `row` of plane `plane` into line, for readers that pick
+    // rows in ascending order; lastRow is the row of this plane read last
+    // (-1 before the first). Compressed strips are decoded from their first
+    // row or from the row after lastRow, since codecs cannot skip rows.
+    bool ReadScanline(uint8_t* line, uint32_t row, unsigned plane, int64_t& lastRow);
 
     // Reads the rows of every plane (one plane when contiguous) into the
     // buffer; false on the first failed scanline read.

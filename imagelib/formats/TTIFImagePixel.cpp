@@ -60,10 +60,11 @@ bool TTIFImage::ReadPixelFromFile(unsigned column, unsigned y, unsigned* values)
         return false;
     const unsigned sampleBytes = info.bitDepth / 8;
     const unsigned channels = GetChannelNumber();
+    int64_t lastRow = -1;
     if (photometric == PHOTOMETRIC_PALETTE) {
         uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
         if (!TIFFGetField(handle, TIFFTAG_COLORMAP, &red, &green, &blue) ||
-            TIFFReadScanline(handle, line.get(), y, 0) < 0)
+            !ReadScanline(line.get(), y, 0, lastRow))
             return false;
         uint16_t index = line[column];
         if (sampleBytes == 2)
@@ -76,13 +77,14 @@ bool TTIFImage::ReadPixelFromFile(unsigned column, unsigned y, unsigned* values)
     }
     if (info.intlMode == IM_PLANAR) {
         for (unsigned c = 0; c < channels; ++c) {
-            if (TIFFReadScanline(handle, line.get(), y, static_cast<uint16_t>(c)) < 0)
+            int64_t planeRow = -1;
+            if (!ReadScanline(line.get(), y, c, planeRow))
                 return false;
             values[c] = Scaled(line.get(), column, sampleBytes);
         }
         return true;
     }
-    if (TIFFReadScanline(handle, line.get(), y, 0) < 0)
+    if (!ReadScanline(line.get(), y, 0, lastRow))
         return false;
     for (unsigned c = 0; c < channels; ++c)
         values[c] = Scaled(line.get(), size_t{column} * channels + c, sampleBytes);

@@ -108,10 +108,8 @@ bool TTIFImage::SampleThumbRows(const TIMAGEINFO& full, unsigned width, unsigned
         int64_t lastRow = -1;
         uint8_t* out = buffer8;
         for (uint32_t row : rows) {
-            if (row != lastRow &&
-                TIFFReadScanline(handle, line.get(), row, static_cast<uint16_t>(pass)) < 0)
+            if (!ReadScanline(line.get(), row, pass, lastRow))
                 return false;
-            lastRow = row;
             for (uint32_t column : columns) {
                 if (palette) {
                     const unsigned index = SampleAt(line.get(), column, sampleBytes);
