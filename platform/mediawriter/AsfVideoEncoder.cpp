@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "imaging/BgrxToYuv420.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,14 +17,11 @@ namespace {
 constexpr int64_t kUnitsPerMillisecond = kTimeUnitsPerSecond / 1000;
 constexpr AVRational kMilliseconds{1, 1000};
 
+// The libswscale format of the layouts it converts; 32-bit rows go through
+// the imaging library's own conversion instead.
 AVPixelFormat SourceFormat(PixelLayout layout)
 {
-    switch (layout) {
-    case PixelLayout::Bgr24: return AV_PIX_FMT_BGR24;
-    case PixelLayout::Rgb555: return AV_PIX_FMT_RGB555LE;
-    case PixelLayout::Bgrx32: break;
-    }
-    return AV_PIX_FMT_BGR0;
+    return layout == PixelLayout::Rgb555 ? AV_PIX_FMT_RGB555LE : AV_PIX_FMT_BGR24;
 }
 
 }  // namespace
@@ -103,11 +102,15 @@ bool AsfVideoEncoder::OpenCodec(uint32_t bitRate)
 
 bool AsfVideoEncoder::OpenConverter()
 {
-    converter.reset(sws_getContext(input.width, input.height, SourceFormat(input.layout), input.width,
-                                   input.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (input.layout != PixelLayout::Bgrx32) {
+        converter.reset(sws_getContext(input.width, input.height, SourceFormat(input.layout), input.width,
+                                       input.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!converter)
+            return false;
+    }
     frame.reset(av_frame_alloc());
     packet.reset(av_packet_alloc());
-    if (!converter || !frame || !packet)
+    if (!frame || !packet)
         return false;
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = input.width;
@@ -134,6 +137,12 @@ void AsfVideoEncoder::Convert(const uint8_t* pixels)
         // Start at the picture's top row, the last one in memory, and walk up.
         source += input.stride * static_cast<size_t>(input.height - 1);
         sourceStride = -sourceStride;
+    }
+    if (!converter) {
+        const platform::imaging::BgrxPicture picture{source, sourceStride, input.width, input.height};
+        platform::imaging::BgrxToYuv420(picture, {frame->data[0], frame->data[1], frame->data[2],
+                                                  frame->linesize[0], frame->linesize[1], frame->linesize[2]});
+        return;
     }
     sws_scale(converter.get(), &source, &sourceStride, 0, input.height, frame->data, frame->linesize);
 }

@@ -54,6 +54,8 @@ private:
     VideoInput input;
     std::unique_ptr<AVFormatContext, Deleter> format;
     std::unique_ptr<AVCodecContext, Deleter> codec;
+    // libswscale for 24- and 16-bit rows; none for 32-bit rows, which the
+    // imaging library's own conversion takes.
     std::unique_ptr<SwsContext, Deleter> converter;
     std::unique_ptr<AVFrame, Deleter> frame;
     std::unique_ptr<AVPacket, Deleter> packet;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,20 +79,38 @@ protected:
     mw::HResult WriteFrame(int width, int height, uint64_t time, uint32_t flags = 0)
     {
         const int rows = std::abs(height);
+        return WritePixels(width, height, time, flags, [rows](int pictureRow) {
+            const bool top = pictureRow < rows / 2;
+            return Bgr{static_cast<uint8_t>(top ? 30 : 220), 60, static_cast<uint8_t>(top ? 220 : 30)};
+        });
+    }
+
+    struct Bgr {
+        uint8_t blue;
+        uint8_t green;
+        uint8_t red;
+    };
+
+    // Writes a frame of 32-bit pixels whose colour each picture row gives,
+    // stored in the row order the sign of height gives; the unused byte of
+    // each pixel is set, since the writer must ignore it.
+    mw::HResult WritePixels(int width, int height, uint64_t time, uint32_t flags,
+                            const std::function<Bgr(int pictureRow)>& colourOfRow)
+    {
+        const int rows = std::abs(height);
         std::unique_ptr<mw::Sample> sample;
         EXPECT_EQ(writer->AllocateSample(static_cast<uint32_t>(width * rows * 4), sample), mw::S_OK);
         uint8_t* bytes = nullptr;
         uint32_t length = 0;
         EXPECT_EQ(sample->GetBufferAndLength(bytes, length), mw::S_OK);
         for (int stored = 0; stored < rows; ++stored) {
-            const int pictureRow = height < 0 ? stored : rows - 1 - stored;
-            const bool top = pictureRow < rows / 2;
+            const Bgr colour = colourOfRow(height < 0 ? stored : rows - 1 - stored);
             for (int x = 0; x < width; ++x) {
                 uint8_t* pixel = bytes + (static_cast<size_t>(stored) * width + x) * 4;
-                pixel[0] = top ? 30 : 220;
-                pixel[1] = 60;
-                pixel[2] = top ? 220 : 30;
-                pixel[3] = 0;
+                pixel[0] = colour.blue;
+                pixel[1] = colour.green;
+                pixel[2] = colour.red;
+                pixel[3] = static_cast<uint8_t>(x * 37);
             }
         }
         return writer->WriteSample(kVideo, time, flags, *sample);
@@ -217,6 +236,37 @@ TEST_F(WriterTest, TopDownSamplesStayUprightAndCleanPointsAreKeyFrames)
     const size_t bottom = (47u * 64u) * 4u;
     EXPECT_GT(frames[0][bottom + 0], 180);
     EXPECT_LT(frames[0][bottom + 2], 80);
+}
+
+// Flat colours survive the conversion to YUV and back (a wrong range,
+// weight or plane order shifts them far more), in both row orders and with
+// an odd height, whose last row has a chroma row of its own.
+TEST_F(WriterTest, FlatColoursComeBackAsWritten)
+{
+    const Bgr colours[] = {{128, 128, 128}, {0, 0, 230}, {20, 200, 40}, {210, 60, 30}, {40, 160, 250}};
+    const int heights[] = {48, -48, 47};
+    for (int height : heights) {
+        SCOPED_TRACE("height " + std::to_string(height));
+        const std::filesystem::path path = TempPath("flat" + std::to_string(height) + ".wmv");
+        ASSERT_EQ(SetVideoType(Rgb32Type(64, height)), mw::S_OK);
+        Name(path);
+        ASSERT_EQ(writer->BeginWriting(), mw::S_OK);
+        for (uint64_t k = 0; k < std::size(colours); ++k)
+            ASSERT_EQ(WritePixels(64, height, k * 400'000, mw::WM_SF_CLEANPOINT, [&](int) { return colours[k]; }),
+                      mw::S_OK);
+        ASSERT_EQ(writer->EndWriting(), mw::S_OK);
+
+        const int rows = std::abs(height);
+        const auto frames = movieprobe::DecodeFrames(path, 64, rows);
+        ASSERT_EQ(frames.size(), std::size(colours));
+        for (size_t k = 0; k < frames.size(); ++k) {
+            const uint8_t expected[3] = {colours[k].blue, colours[k].green, colours[k].red};
+            for (size_t pixel = 0; pixel < frames[k].size(); pixel += 4)
+                for (int channel = 0; channel < 3; ++channel)
+                    ASSERT_NEAR(frames[k][pixel + channel], expected[channel], 4)
+                        << "frame " << k << ", pixel " << pixel / 4 << ", channel " << channel;
+        }
+    }
 }
 
 TEST_F(WriterTest, RefusedSamplesAddNothingAndLaterOnesAreKept)
