@@ -27,6 +27,7 @@ struct BenchFrame {
 constexpr BenchFrame kFrames[] = {
     {"Targa32", "frame32.tga"},
     {"TargaRLE", "frame_rle.tga"},
+    {"TIFF16", "frame16.tif"},
 };
 
 std::string BenchFolder()
