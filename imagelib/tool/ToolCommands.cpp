@@ -84,11 +84,12 @@ bool Describe(const char* path, bool numbers)
     return true;
 }
 
-// The byte order asked of the writer: machine order, except for SGI files,
-// whose standard byte order, the one other programs read, is big-endian.
+// The byte order asked of the writer: machine order, except for SGI,
+// Cineon and DPX files, whose standard byte order, the one other programs
+// read, is big-endian.
 int WriteOrder(int code)
 {
-    return code == FF_SGI ? 0 : 1;
+    return code == FF_SGI || code == FF_CINEON || code == FF_DPX ? 0 : 1;
 }
 
 // Reads a frame as the renderer does: display-ready, then turned so that the
