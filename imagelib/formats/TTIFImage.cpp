@@ -292,10 +292,9 @@ int TTIFImage::ReadImageToRectBuffer(const char*, int&, TIMAGEINFO&, int, int, i
 
 int TTIFImage::Finalize()
 {
-    if (!IsValid())
+    if (!IsValid() || !ChangeColorModel(CM_RGB, 0.222f, 0.707f, 0.071f))
         return 0;
-    return ChangeColorModel(CM_RGB, 0.222f, 0.707f, 0.071f) && ChangeInterleaveMode(IM_PIXEL) ? 1
-                                                                                               : 0;
+    return ChangeInterleaveMode(IM_PIXEL);
 }
 
 bool TTIFImage::WriteTags()

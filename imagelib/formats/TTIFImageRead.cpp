@@ -103,7 +103,8 @@ int TTIFImage::ReadRgbaRaster(void* buffer, unsigned bufferSize)
         return FailWithoutBuffer();
     // Stops at the first damaged strip or tile: a read that cannot fill
     // every row fails instead of leaving rows unwritten.
-    if (!TIFFReadRGBAImage(handle, info.width, info.height, reinterpret_cast<uint32_t*>(buffer8), 1))
+    auto* raster = reinterpret_cast<uint32_t*>(buffer8);
+    if (!TIFFReadRGBAImage(handle, info.width, info.height, raster, 1))
         return FailWithoutBuffer();
     return 1;
 }

@@ -40,7 +40,8 @@ void ConvertSamples(T* first, const SampleLayout& layout, unsigned channels,
         for (size_t i = 0; i < layout.pixels; ++i, pixel += layout.pixelStep) {
             if (conversion == PhotometricConversion::Invert) {
                 for (unsigned c = 0; c < channels; ++c)
-                    pixel[c * layout.channelStep] = static_cast<T>(kMax - pixel[c * layout.channelStep]);
+                    pixel[c * layout.channelStep] =
+                        static_cast<T>(kMax - pixel[c * layout.channelStep]);
                 continue;
             }
             // ((max - ink) * (max - black) + 1) / 2^bits, truncated.

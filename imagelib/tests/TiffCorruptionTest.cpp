@@ -68,7 +68,9 @@ std::function<bool(Bytes&)> SetTag(uint16_t tag, uint32_t value)
 
 std::function<bool(Bytes&)> SetTags(uint16_t tag, uint32_t value, uint16_t other, uint32_t second)
 {
-    return [=](Bytes& file) { return SetTiffTag(file, tag, value) && SetTiffTag(file, other, second); };
+    return [=](Bytes& file) {
+        return SetTiffTag(file, tag, value) && SetTiffTag(file, other, second);
+    };
 }
 
 std::function<bool(Bytes&)> PokeLong(size_t offset, uint32_t value)
@@ -106,23 +108,23 @@ void Add(std::vector<TiffDamage>& damages, const std::string& source, const std:
 std::vector<TiffDamage> Damages()
 {
     std::vector<TiffDamage> damages;
-    const char* everySource[] = {"im_rgb8.tif",     "im_rgba16.tif",  "tc_lzw.tif",
-                                 "tc_separate.tif", "tc_tiled.tif",   "im_jpeg.tif",
-                                 "im_palette.tif",  "im_cmyk8.tif",   "im_zip16.tif"};
+    const char* everySource[] = {"im_rgb8.tif",     "im_rgba16.tif", "tc_lzw.tif",
+                                 "tc_separate.tif", "tc_tiled.tif",  "im_jpeg.tif",
+                                 "im_palette.tif",  "im_cmyk8.tif",  "im_zip16.tif"};
     for (const std::string source : everySource) {
         // The directory is written after the pixels: every cut before its
         // end loses tags that every image needs.
         for (size_t cut : {0, 2, 4, 7, 8, 9})
             Add(damages, source, "cut at " + std::to_string(cut),
                 CutAt([cut](const Bytes&) { return cut; }), true);
-        Add(damages, source, "cut in the pixels", CutAt([](const Bytes& f) { return DirectoryOffset(f) / 2; }),
-            true);
+        Add(damages, source, "cut in the pixels",
+            CutAt([](const Bytes& f) { return DirectoryOffset(f) / 2; }), true);
         Add(damages, source, "cut after the entry count",
             CutAt([](const Bytes& f) { return DirectoryOffset(f) + 2; }), true);
         Add(damages, source, "cut inside the entries",
             CutAt([](const Bytes& f) { return (DirectoryOffset(f) + DirectoryEnd(f)) / 2; }), true);
-        Add(damages, source, "cut one byte short", CutAt([](const Bytes& f) { return f.size() - 1; }),
-            false);
+        Add(damages, source, "cut one byte short",
+            CutAt([](const Bytes& f) { return f.size() - 1; }), false);
         Add(damages, source, "last strip cut short", CutLastStrip, true);
         Add(damages, source, "directory past the end", PokeLong(4, 0xFFFFFFF0u), true);
         Add(damages, source, "directory at the header", PokeLong(4, 0), true);
@@ -175,14 +177,18 @@ std::vector<TiffDamage> Damages()
         {"rows per strip 0", SetTag(kRowsPerStrip, 0), false},
         {"rows per strip 1", SetTag(kRowsPerStrip, 1), false},
         {"rows per strip 2^32-1", SetTag(kRowsPerStrip, 0xFFFFFFFFu), false},
-        {"directory of 65535 entries", [](Bytes& f) {
+        {"directory of 65535 entries",
+         [](Bytes& f) {
              StoreLE16(&f[DirectoryOffset(f)], 0xFFFF);
              return true;
-         }, true},
-        {"directory of no entries", [](Bytes& f) {
+         },
+         true},
+        {"directory of no entries",
+         [](Bytes& f) {
              StoreLE16(&f[DirectoryOffset(f)], 0);
              return true;
-         }, true},
+         },
+         true},
     };
     for (const std::string source : {"im_rgb8.tif", "tc_lzw.tif", "tc_separate.tif", "im_jpeg.tif"})
         for (const Hostile& h : hostile)
@@ -200,7 +206,8 @@ std::vector<TiffDamage> Damages()
     for (const Hostile& h : tiles)
         Add(damages, "tc_tiled.tif", h.what, h.apply, h.mustFail);
     Add(damages, "im_palette.tif", "colour map removed", SetTag(kColorMap, 0), false);
-    Add(damages, "im_palette.tif", "colour map tag renamed",
+    Add(
+        damages, "im_palette.tif", "colour map tag renamed",
         [](Bytes& f) {
             std::optional<TiffEntry> map = FindTiffTag(f, kColorMap);
             if (map)

@@ -48,8 +48,16 @@ constexpr Layout kGrey8{8, CM_GRAY, IM_PIXEL, OR_TOPLEFT, 1};
 ReferenceTiff Entry(const std::string& name, const std::string& command, Layout layout,
                     unsigned tolerance = 0, bool separated = false, bool raster = false)
 {
-    return {name,           command,          layout.bitDepth, layout.model, layout.mode,
-            layout.orientation, layout.nativeOrder, tolerance,   separated,    raster};
+    return {name,
+            command,
+            layout.bitDepth,
+            layout.model,
+            layout.mode,
+            layout.orientation,
+            layout.nativeOrder,
+            tolerance,
+            separated,
+            raster};
 }
 
 Layout With(Layout layout, TORIENTATION orientation)
@@ -78,7 +86,8 @@ const std::vector<ReferenceTiff>& ReferenceTiffs()
         Entry("im_grey8.tif", Convert(kGrey, ""), kGrey8),
         Entry("im_grey16.tif", Convert(kGrey16, ""), {16, CM_GRAY, IM_PIXEL, OR_TOPLEFT, 1}),
         Entry("im_palette.tif", Convert(kRose, "-type Palette"), kRgb8),
-        Entry("im_cmyk8.tif", Convert("convert rose:", "-colorspace CMYK"), kRgba8, kCmykTolerance, true),
+        Entry("im_cmyk8.tif", Convert("convert rose:", "-colorspace CMYK"), kRgba8, kCmykTolerance,
+              true),
         Entry("im_cmyk16.tif",
               Convert("convert rose: -evaluate multiply 0.93", "-colorspace CMYK -depth 16"),
               {16, CM_RGBA, IM_PIXEL, OR_TOPLEFT, 1}, kCmykTolerance, true),
@@ -93,24 +102,30 @@ const std::vector<ReferenceTiff>& ReferenceTiffs()
         Entry("im_zip16.tif", Convert(kRose16, "-compress Zip -define tiff:predictor=2"), kRgb16),
         Entry("im_jpeg.tif", Convert(kRose, "-compress JPEG"), kRgb8, kJpegTolerance),
         Entry("im_grey_jpeg.tif", Convert(kGrey, "-compress JPEG"), kGrey8, kJpegTolerance),
-        Entry("im_msb16.tif", Convert(kRose16, "-define tiff:endian=msb"), {16, CM_RGB, IM_PIXEL, OR_TOPLEFT, 0}),
+        Entry("im_msb16.tif", Convert(kRose16, "-define tiff:endian=msb"),
+              {16, CM_RGB, IM_PIXEL, OR_TOPLEFT, 0}),
         Entry("im_lsb8.tif", Convert(kRose, "-endian LSB"), kRgb8),
-        Entry("im_bottomleft.tif", Convert(kRose, "-orient bottomleft"), With(kRgb8, OR_BOTTOMLEFT)),
+        Entry("im_bottomleft.tif", Convert(kRose, "-orient bottomleft"),
+              With(kRgb8, OR_BOTTOMLEFT)),
         Entry("im_topright.tif", Convert(kRose, "-orient topright"), With(kRgb8, OR_TOPRIGHT)),
         Entry("im_bottomright.tif", Convert(kRoseAlpha, "-orient bottomright"),
               With(kRgba8, OR_BOTTOMRIGHT)),
         Entry("tc_none.tif", Tiffcp(kRoseAlpha, "-c none"), kRgba8),
         Entry("tc_lzw.tif", Tiffcp(kRose, "-c lzw"), kRgb8),
-        Entry("tc_lzw_separate16.tif", Tiffcp(kRose16 + std::string(" -interlace plane"), "-c lzw:2"),
+        Entry("tc_lzw_separate16.tif",
+              Tiffcp(kRose16 + std::string(" -interlace plane"), "-c lzw:2"),
               {16, CM_RGB, IM_PLANAR, OR_TOPLEFT, 1}),
         Entry("tc_zip.tif", Tiffcp(kGrey16, "-c zip"), {16, CM_GRAY, IM_PIXEL, OR_TOPLEFT, 1}),
         Entry("tc_packbits.tif", Tiffcp(kRose, "-c packbits -r 5"), kRgb8),
         Entry("tc_jpeg_ycbcr.tif", Tiffcp(kRose, "-c jpeg -r 16"), kRgb8, kJpegTolerance),
-        Entry("tc_separate.tif", Tiffcp(kRoseAlpha, "-p separate"), {8, CM_RGBA, IM_PLANAR, OR_TOPLEFT, 1}),
+        Entry("tc_separate.tif", Tiffcp(kRoseAlpha, "-p separate"),
+              {8, CM_RGBA, IM_PLANAR, OR_TOPLEFT, 1}),
         Entry("tc_big16.tif", Tiffcp(kRose16, "-B"), {16, CM_RGB, IM_PIXEL, OR_TOPLEFT, 0}),
         Entry("tc_big_palette.tif", Tiffcp(std::string(kRose) + " -type Palette", "-B"),
               {8, CM_RGB, IM_PIXEL, OR_TOPLEFT, 0}),
-        Entry("tc_little16.tif", Tiffcp(kRose16 + std::string(" -define tiff:endian=msb"), "-L"), kRgb16),
+        Entry("tc_little16.tif", Tiffcp(kRose16 + std::string(" -define tiff:endian=msb"), "-L"),
+              kRgb16),
+        Entry("tc_bigtiff.tif", Tiffcp(kRoseAlpha, "-8 -c zip"), kRgba8),
         Entry("tc_tiled.tif", Tiffcp(kRose, "-c lzw -t -w 32 -l 16"), kRgb8, 0, false, true),
         Entry("tc_tiled16.tif", Tiffcp(kRose16, "-t -w 16 -l 16"), kRgb16, 1, false, true),
     };
@@ -152,8 +167,8 @@ std::string ReferenceTiffPath(const std::string& name)
 std::vector<uint16_t> ReferenceSamples16(const std::string& path, const std::string& map,
                                          const std::string& options)
 {
-    const Bytes bytes = Capture("convert '" + path + "' " + options +
-                                " -depth 16 -endian LSB " + map + ":- 2>/dev/null");
+    const Bytes bytes = Capture("convert '" + path + "' " + options + " -depth 16 -endian LSB " +
+                                map + ":- 2>/dev/null");
     std::vector<uint16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;

@@ -64,10 +64,10 @@ TEST(TiffWrite, UncompressedRgbInStripsOfThreeRows)
     EXPECT_EQ(image.GetBitDepth(), 16u);
 
     const std::string tags = TiffInfo(written);
-    for (const char* expected : {"Bits/Sample: 16", "Compression Scheme: None",
-                                 "Photometric Interpretation: RGB color", "Samples/Pixel: 3",
-                                 "Rows/Strip: 3", "Planar Configuration: single image plane",
-                                 "Orientation: row 0 top, col 0 lhs"})
+    for (const char* expected :
+         {"Bits/Sample: 16", "Compression Scheme: None", "Photometric Interpretation: RGB color",
+          "Samples/Pixel: 3", "Rows/Strip: 3", "Planar Configuration: single image plane",
+          "Orientation: row 0 top, col 0 lhs"})
         EXPECT_NE(tags.find(expected), std::string::npos) << expected << " in\n" << tags;
     EXPECT_EQ(ReadBytes(written)[0], 'I') << "machine byte order";
     // ImageMagick sees the colours of the original, at full depth.
@@ -133,9 +133,9 @@ TEST(TiffWrite, RefusalsCreateNoFile)
 // and pixel (width - 1) * j / (wanted width - 1), as B, G, R high bytes.
 TEST(TiffThumb, SampledThumbnailsKeepBothEnds)
 {
-    for (const std::string name : {"im_grey8.tif", "im_rgb16.tif", "im_rgba8.tif", "im_palette.tif",
-                                   "im_planar.tif", "tc_lzw_separate16.tif", "tc_jpeg_ycbcr.tif",
-                                   "im_bottomright.tif"}) {
+    for (const std::string name :
+         {"im_grey8.tif", "im_rgb16.tif", "im_rgba8.tif", "im_palette.tif", "im_planar.tif",
+          "tc_lzw_separate16.tif", "tc_jpeg_ycbcr.tif", "im_bottomright.tif"}) {
         const std::string path = Fixture(name);
         TTIFImage full;
         int order = 0;
@@ -338,7 +338,8 @@ TEST_F(TiffOverlay, EightBitRowsGoStraightIntoTheTarget)
 // copied row by row.
 TEST_F(TiffOverlay, OtherFilesAreReadWholeThenCopied)
 {
-    for (const std::string name : {"im_rgb16.tif", "im_palette.tif", "im_planar.tif", "tc_tiled.tif"}) {
+    for (const std::string name :
+         {"im_rgb16.tif", "im_palette.tif", "im_planar.tif", "tc_tiled.tif"}) {
         const std::string path = Fixture(name);
         TTIFImage image;
         int order = 0;
@@ -360,7 +361,9 @@ TEST_F(TiffOverlay, OtherFilesAreReadWholeThenCopied)
         const auto* dest = static_cast<const uint8_t*>(target.GetImageBuffer());
         const auto* source = static_cast<const uint8_t*>(expected.GetImageBuffer());
         for (unsigned row = 0; row < 40; ++row)
-            ASSERT_EQ(std::memcmp(dest + row * 64 * channels, source + row * 70 * channels, 64 * channels), 0)
+            ASSERT_EQ(std::memcmp(dest + row * 64 * channels, source + row * 70 * channels,
+                                  64 * channels),
+                      0)
                 << name << " row " << row;
     }
     EXPECT_EQ(ScratchFiles(), 0u);
@@ -407,8 +410,9 @@ TEST(TiffFrame, SeparatePlanesEndInterleavedInTheCallersBuffer)
     EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, small.data(),
                                                  static_cast<unsigned>(small.size())),
               0);
-    EXPECT_EQ(image.ReadImage(path.c_str(), order, small.data(), 70 * 46 * 4 - 1, 1, nullptr, nullptr),
-              0);
+    EXPECT_EQ(
+        image.ReadImage(path.c_str(), order, small.data(), 70 * 46 * 4 - 1, 1, nullptr, nullptr),
+        0);
 }
 
 // Pixel data that ends early fails the read, whether the read goes by
@@ -426,7 +430,8 @@ TEST(TiffFaults, ShortPixelDataFailsTheRead)
         ASSERT_EQ(image.PeekImageInfo(path.c_str(), order), 1) << name;
         EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0) << name;
         EXPECT_EQ(image.GetImageBuffer(), nullptr);
-        EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0) << name;
+        EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0)
+            << name;
     }
 }
 
@@ -445,7 +450,8 @@ TEST(TiffTool, InfoAndConvert)
         const std::string input = Fixture(name);
         const std::string output = TempPath("frame.raw");
         ASSERT_TRUE(pixio::test::Run(bin + " convert '" + input + "' '" + output + "'")) << name;
-        EXPECT_TRUE(FrameMatchesReference(ReadBytes(output), input, name == "tc_separate.tif")) << name;
+        EXPECT_TRUE(FrameMatchesReference(ReadBytes(output), input, name == "tc_separate.tif"))
+            << name;
     }
     // A Targa frame written as TIFF shows other programs the same picture.
     const std::string targa = TempPath("card.tga");

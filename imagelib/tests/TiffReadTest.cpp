@@ -41,9 +41,9 @@ std::vector<unsigned> Interleaved(const TImage& image)
     for (size_t i = 0; i < pixels; ++i) {
         for (unsigned c = 0; c < channels; ++c) {
             const size_t at = image.GetIntlMode() == IM_PLANAR ? c * pixels + i : i * channels + c;
-            out[i * channels + c] =
-                image.GetBitDepth() == 8 ? static_cast<const uint8_t*>(image.GetImageBuffer())[at]
-                                         : static_cast<const uint16_t*>(image.GetImageBuffer())[at];
+            out[i * channels + c] = image.GetBitDepth() == 8
+                                        ? static_cast<const uint8_t*>(image.GetImageBuffer())[at]
+                                        : static_cast<const uint16_t*>(image.GetImageBuffer())[at];
         }
     }
     return out;
@@ -69,16 +69,18 @@ testing::AssertionResult SamplesNear(const std::vector<unsigned>& ours, unsigned
 {
     const size_t pixels = ours.size() / channels;
     if (reference.size() / referenceChannels != pixels)
-        return testing::AssertionFailure() << "ImageMagick decodes " << reference.size() / referenceChannels
-                                           << " pixels, pixio " << pixels;
+        return testing::AssertionFailure()
+               << "ImageMagick decodes " << reference.size() / referenceChannels
+               << " pixels, pixio " << pixels;
     for (size_t i = 0; i < pixels; ++i) {
         for (unsigned c = 0; c < compared; ++c) {
             const unsigned mine = ours[i * channels + c];
             const unsigned theirs = reference[i * referenceChannels + c];
             const unsigned difference = mine > theirs ? mine - theirs : theirs - mine;
             if (difference > tolerance)
-                return testing::AssertionFailure() << "pixel " << i << " channel " << c << ": pixio "
-                                                   << mine << ", ImageMagick " << theirs;
+                return testing::AssertionFailure()
+                       << "pixel " << i << " channel " << c << ": pixio " << mine
+                       << ", ImageMagick " << theirs;
         }
     }
     return testing::AssertionSuccess();
@@ -183,9 +185,9 @@ TEST(TiffOrientation, TagValuesMapOntoFourOrientations)
 {
     const std::string source = ReferenceTiffPath("im_rgb8.tif");
     ASSERT_FALSE(source.empty());
-    const TORIENTATION expected[] = {OR_TOPLEFT,  OR_TOPLEFT,    OR_TOPRIGHT,    OR_BOTTOMRIGHT,
-                                     OR_BOTTOMLEFT, OR_TOPLEFT, OR_TOPRIGHT, OR_BOTTOMRIGHT,
-                                     OR_BOTTOMLEFT};
+    const TORIENTATION expected[] = {OR_TOPLEFT,     OR_TOPLEFT,     OR_TOPRIGHT,
+                                     OR_BOTTOMRIGHT, OR_BOTTOMLEFT,  OR_TOPLEFT,
+                                     OR_TOPRIGHT,    OR_BOTTOMRIGHT, OR_BOTTOMLEFT};
     for (int tag = 1; tag <= 8; ++tag) {
         const std::string path = TempPath("orientation" + std::to_string(tag) + ".tif");
         WriteBytes(path, ReadBytes(source));
@@ -259,7 +261,8 @@ TEST(TiffRefusals, EveryReadRefusesUnsupportedFiles)
         TIMAGEINFO description = {};
         EXPECT_EQ(image.PeekImageInfo(path.c_str(), order), 0) << name;
         EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0) << name;
-        EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0) << name;
+        EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0)
+            << name;
         EXPECT_EQ(image.ReadThumb(path.c_str(), width, height, description), 0) << name;
         EXPECT_EQ(image.GetPixelValueFromFile(path.c_str(), 0, 0, count, values, depth), 0) << name;
         EXPECT_EQ(image.GetImageBuffer(), nullptr) << name;
@@ -288,8 +291,10 @@ TEST(TiffRefusals, DescriptionRectangleMemoryAndPaths)
     EXPECT_GE(longPath.size(), TTIFImage::kPathLimit);
     EXPECT_EQ(image.PeekImageInfo(longPath.c_str(), order), 0);
     Bytes block = ReadBytes(path);
-    EXPECT_EQ(image.ReadMemFileImage(block.data(), static_cast<unsigned>(block.size()), order, 1), 0);
-    EXPECT_EQ(image.ReadImageToRectBuffer(path.c_str(), order, description, 70, 1, 0, 24, nullptr), 0);
+    EXPECT_EQ(image.ReadMemFileImage(block.data(), static_cast<unsigned>(block.size()), order, 1),
+              0);
+    EXPECT_EQ(image.ReadImageToRectBuffer(path.c_str(), order, description, 70, 1, 0, 24, nullptr),
+              0);
 }
 
 }  // namespace
