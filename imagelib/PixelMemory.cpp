@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "BlockRecycler.h"
+
 namespace pixio {
 namespace {
 
@@ -15,12 +17,15 @@ void* AllocatePixels(uint64_t bytes)
 {
     if (bytes == 0 || bytes > gLimit.load(std::memory_order_relaxed))
         return nullptr;
+    if (void* recycled = TakeRecycledBlock(static_cast<size_t>(bytes)))
+        return recycled;
     return std::malloc(static_cast<size_t>(bytes));
 }
 
 void FreePixels(void* buffer)
 {
-    std::free(buffer);
+    if (!RecycleBlock(buffer))
+        std::free(buffer);
 }
 
 void SetPixelAllocationLimit(uint64_t bytes)

@@ -2,6 +2,7 @@
 // Each conversion is one pass from the old buffer into one new buffer; the
 // per-case loops are generated from templates so that the inner loops hold
 // no tests.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -104,6 +105,29 @@ void WidenToOpaque(const uint8_t* in, uint8_t* out, size_t n)
     out[4 * last + 3] = 0xFF;
 }
 
+// Planar conversions to a colour model move whole planes: each target plane
+// is a copy of one source plane (grey answers for red, green and blue) or,
+// for an alpha the source lacks, a fill of the largest sample.
+template <bool Planar>
+constexpr bool IsPlaneCopy(const ModelLayout& d)
+{
+    return Planar && d.channels > 1;
+}
+
+template <typename T>
+void CopyPlanes(const T* in, T* out, size_t n, const ModelLayout& s, const ModelLayout& d)
+{
+    std::copy_n(in + s.r * n, n, out + d.r * n);
+    std::copy_n(in + s.g * n, n, out + d.g * n);
+    std::copy_n(in + s.b * n, n, out + d.b * n);
+    if (d.a < 0)
+        return;
+    if (s.a >= 0)
+        std::copy_n(in + s.a * n, n, out + d.a * n);
+    else
+        std::fill_n(out + d.a * n, n, static_cast<T>(kMaxSample<T>));
+}
+
 // One source and target pair. Pixel j, channel c lies at j * channels + c
 // when pixel-interleaved and at c * n + j when planar.
 template <typename T, bool Planar, int Src, int Dst>
@@ -115,6 +139,10 @@ void ConvertModel(const void* source, void* dest, size_t n, const GreyWeights& w
     T* out = static_cast<T*>(dest);
     if constexpr (IsOpaqueWidening<T, Planar>(s, d)) {
         WidenToOpaque(static_cast<const uint8_t*>(source), static_cast<uint8_t*>(dest), n);
+        return;
+    }
+    if constexpr (IsPlaneCopy<Planar>(d)) {
+        CopyPlanes(in, out, n, s, d);
         return;
     }
     for (size_t j = 0; j < n; ++j) {
@@ -194,6 +222,23 @@ void ToPixel(const void* source, void* dest, size_t n)
     for (size_t j = 0; j < n; ++j)
         for (int i = 0; i < K; ++i)
             out[j * K + i] = in[i * n + j];
+}
+
+// Four 8-bit planes to pixels, a pixel per 32-bit word: the planar step of
+// every display-ready read.
+template <>
+void ToPixel<uint8_t, 4>(const void* source, void* dest, size_t n)
+{
+    const auto* first = static_cast<const uint8_t*>(source);
+    const uint8_t* second = first + n;
+    const uint8_t* third = second + n;
+    const uint8_t* fourth = third + n;
+    auto* out = static_cast<uint8_t*>(dest);
+    for (size_t j = 0; j < n; ++j) {
+        const uint32_t pixel = first[j] | (second[j] << 8) | (third[j] << 16) |
+                               (static_cast<uint32_t>(fourth[j]) << 24);
+        std::memcpy(out + 4 * j, &pixel, 4);
+    }
 }
 
 using InterleaveKernel = void (*)(const void*, void*, size_t);

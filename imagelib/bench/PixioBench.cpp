@@ -13,6 +13,7 @@
 
 #include "FormatDetection.h"
 #include "ImageFactory.h"
+#include "PackedWords.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ constexpr BenchFrame kFrames[] = {
     {"Targa32", "frame32.tga"},
     {"TargaRLE", "frame_rle.tga"},
     {"TIFF16", "frame16.tif"},
+    {"BMP24", "frame24.bmp"},
+    {"SGIRLE", "frame_rle.sgi"},
+    {"DPX10", "frame10.dpx"},
+    {"DPX10LE", "frame10_le.dpx"},
+    {"Cineon10", "frame10.cin"},
 };
 
 std::string BenchFolder()
@@ -72,11 +78,34 @@ void CopyFrame(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
 
+// The 10-bit unpack alone: the packed words of a frame, big-endian (the
+// standard files) or in machine order, into 8-bit B, G, R, A, to set beside
+// the plain copy of the same number of bytes.
+void UnpackFrame(benchmark::State& state, bool swapped)
+{
+    std::vector<uint8_t> words(kFrameBytes), pixels(kFrameBytes);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = static_cast<uint8_t>(i * 37 + i / 4096);
+    pixio::UnpackOrder order;
+    pixio::UnpackOrderFor(CM_RGB, CM_BGRA, order);
+    for (auto _ : state) {
+        pixio::UnpackWords8(words.data(), kFrameBytes / 4, swapped, pixio::kPackingLeft, order,
+                            pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("Memcpy/1920x1080x4", CopyFrame)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Unpack10/BigEndian", UnpackFrame, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Unpack10/MachineOrder", UnpackFrame, false)
+        ->Unit(benchmark::kMillisecond);
     for (const BenchFrame& frame : kFrames) {
         const std::string path = BenchFolder() + "/" + frame.file;
         if (!std::filesystem::exists(path))

@@ -18,7 +18,12 @@ trap 'rm -rf "$frames"' EXIT
 ffmpeg -loglevel error -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 "$frames/card.png"
 convert "$frames/card.png" -alpha set -type TrueColorAlpha "$frames/frame32.tga"
 convert "$frames/card.png" -type TrueColor -compress RLE "$frames/frame_rle.tga"
+convert "$frames/card.png" -type TrueColor bmp3:"$frames/frame24.bmp"
+convert "$frames/card.png" -type TrueColor -compress RLE sgi:"$frames/frame_rle.sgi"
 convert "$frames/card.png" -type TrueColor -depth 16 -compress None "$frames/frame16.tif"
+convert "$frames/card.png" -depth 10 "$frames/frame10.dpx"
+ffmpeg -loglevel error -i "$frames/card.png" -pix_fmt gbrp10le "$frames/frame10_le.dpx"
+convert "$frames/card.png" -depth 10 "$frames/frame10.cin"
 # Further formats add their frame here, named as in PixioBench.cpp.
 
 echo "== pixio: read display-ready + Resize(1024) + Flop, and a plain copy of the frame"
@@ -31,7 +36,11 @@ for f in "$frames"/frame*; do files+=("$f"); done
 # without it); {} in the command stands for the file.
 time_tool() {
   local label=$1 template=$2 f args=()
-  for f in "${files[@]}"; do args+=(-n "$label $(basename "$f")" "${template//\{\}/$f}"); done
+  for f in "${files[@]}"; do
+    # A file the tool cannot read is left out (ffmpeg has no Cineon reader).
+    sh -c "${template//\{\}/$f}" >/dev/null 2>&1 || continue
+    args+=(-n "$label $(basename "$f")" "${template//\{\}/$f}")
+  done
   if command -v hyperfine >/dev/null; then
     hyperfine --warmup 2 --runs 10 --style basic "${args[@]}"
     return
