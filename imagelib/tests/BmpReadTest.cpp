@@ -197,7 +197,7 @@ TEST(BmpRefusals, EveryReadRefusesUnsupportedFiles)
 {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpLayout layout;
         Bytes typeBytes;
     };
     const Bytes rows(64, 0);
@@ -211,7 +211,7 @@ TEST(BmpRefusals, EveryReadRefusesUnsupportedFiles)
         {"type bm", {.width = 4, .height = 2, .bits = 24}, {'b', 'm'}},
     };
     for (const Case& c : cases) {
-        Bytes file = MakeBmp(c.spec, rows);
+        Bytes file = MakeBmp(c.layout, rows);
         file[0] = c.typeBytes[0];
         file[1] = c.typeBytes[1];
         file.resize(600, 0);

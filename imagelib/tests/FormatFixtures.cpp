@@ -220,53 +220,53 @@ std::string CaseName(const std::string& text)
 
 namespace pixio::test {
 
-Bytes MakeBmp(const BmpSpec& spec, const Bytes& rows)
+Bytes MakeBmp(const BmpLayout& layout, const Bytes& rows)
 {
     Bytes file(54, 0);
-    const uint32_t offset = 54 + static_cast<uint32_t>(spec.palette.size());
+    const uint32_t offset = 54 + static_cast<uint32_t>(layout.palette.size());
     file[0] = 'B';
     file[1] = 'M';
     StoreLE32(&file[2], offset + static_cast<uint32_t>(rows.size()));
     StoreLE32(&file[10], offset);
     StoreLE32(&file[14], 40);
-    StoreLE32(&file[18], static_cast<uint32_t>(spec.width));
-    StoreLE32(&file[22], static_cast<uint32_t>(spec.height));
+    StoreLE32(&file[18], static_cast<uint32_t>(layout.width));
+    StoreLE32(&file[22], static_cast<uint32_t>(layout.height));
     StoreLE16(&file[26], 1);
-    StoreLE16(&file[28], spec.bits);
-    StoreLE32(&file[30], spec.compression);
-    StoreLE32(&file[46], spec.colorsUsed);
-    file.insert(file.end(), spec.palette.begin(), spec.palette.end());
+    StoreLE16(&file[28], layout.bits);
+    StoreLE32(&file[30], layout.compression);
+    StoreLE32(&file[46], layout.colorsUsed);
+    file.insert(file.end(), layout.palette.begin(), layout.palette.end());
     file.insert(file.end(), rows.begin(), rows.end());
     return file;
 }
 
-Bytes MakeSgi(const SgiSpec& spec, const Bytes& data)
+Bytes MakeSgi(const SgiLayout& layout, const Bytes& data)
 {
     Bytes file(512, 0);
     StoreBE16(&file[0], 474);
-    file[2] = spec.storage;
-    file[3] = spec.bytesPerChannel;
-    StoreBE16(&file[4], spec.dimension);
-    StoreBE16(&file[6], spec.width);
-    StoreBE16(&file[8], spec.height);
-    StoreBE16(&file[10], spec.channels);
-    StoreBE32(&file[16], spec.bytesPerChannel == 1 ? 255 : 65535);
-    StoreBE32(&file[104], spec.colorMap);
+    file[2] = layout.storage;
+    file[3] = layout.bytesPerChannel;
+    StoreBE16(&file[4], layout.dimension);
+    StoreBE16(&file[6], layout.width);
+    StoreBE16(&file[8], layout.height);
+    StoreBE16(&file[10], layout.channels);
+    StoreBE32(&file[16], layout.bytesPerChannel == 1 ? 255 : 65535);
+    StoreBE32(&file[104], layout.colorMap);
     file.insert(file.end(), data.begin(), data.end());
     return file;
 }
 
-Bytes EncodeSgiRle(const SgiSpec& spec, const Bytes& planes)
+Bytes EncodeSgiRle(const SgiLayout& layout, const Bytes& planes)
 {
-    const size_t rows = size_t{spec.height} * spec.channels;
+    const size_t rows = size_t{layout.height} * layout.channels;
     Bytes tables(8 * rows), packets;
     const size_t dataStart = 512 + tables.size();
     for (size_t r = 0; r < rows; ++r) {
         const size_t start = dataStart + packets.size();
-        for (size_t x = 0; x < spec.width; x += 127) {
-            const size_t count = std::min<size_t>(127, spec.width - x);
+        for (size_t x = 0; x < layout.width; x += 127) {
+            const size_t count = std::min<size_t>(127, layout.width - x);
             packets.push_back(static_cast<uint8_t>(0x80 | count));
-            const auto from = planes.begin() + r * spec.width + x;
+            const auto from = planes.begin() + r * layout.width + x;
             packets.insert(packets.end(), from, from + count);
         }
         packets.push_back(0);

@@ -46,7 +46,7 @@ Bytes LittleEndianSgi(const Bytes& file);
 
 // A BMP file made byte by byte: the 54 header bytes, palette entries
 // (B, G, R, 0 each) and the stored rows as given.
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 0;
     int32_t height = 0;
     uint16_t bits = 24;
@@ -54,11 +54,11 @@ struct BmpSpec {
     uint32_t colorsUsed = 0;
     Bytes palette = {};
 };
-Bytes MakeBmp(const BmpSpec& spec, const Bytes& rows);
+Bytes MakeBmp(const BmpLayout& layout, const Bytes& rows);
 
 // A big-endian SGI file made byte by byte: the 512 header bytes and the
 // data as given (planes of samples, or tables and packets).
-struct SgiSpec {
+struct SgiLayout {
     uint8_t storage = 0;
     uint8_t bytesPerChannel = 1;
     uint16_t dimension = 3;
@@ -67,11 +67,11 @@ struct SgiSpec {
     uint16_t channels = 3;
     uint32_t colorMap = 0;
 };
-Bytes MakeSgi(const SgiSpec& spec, const Bytes& data);
+Bytes MakeSgi(const SgiLayout& layout, const Bytes& data);
 // Run-length data of 8-bit planes (plane after plane, rows bottom first):
 // offset and length tables, then every row as one literal packet and the
 // closing zero.
-Bytes EncodeSgiRle(const SgiSpec& spec, const Bytes& planes);
+Bytes EncodeSgiRle(const SgiLayout& layout, const Bytes& planes);
 
 // Names for parameterised tests: every character outside [A-Za-z0-9] an
 // underscore.

@@ -12,12 +12,12 @@ namespace {
 
 using namespace pixio::test;
 
-constexpr SgiSpec kVerbatim{.width = 13, .height = 7, .channels = 4};
-constexpr SgiSpec kRunLength{.storage = 1, .width = 13, .height = 7, .channels = 3};
+constexpr SgiLayout kVerbatim{.width = 13, .height = 7, .channels = 4};
+constexpr SgiLayout kRunLength{.storage = 1, .width = 13, .height = 7, .channels = 3};
 
 std::vector<std::pair<std::string, Bytes>> Sources()
 {
-    const SgiSpec words{.bytesPerChannel = 2, .width = 13, .height = 7, .channels = 3};
+    const SgiLayout words{.bytesPerChannel = 2, .width = 13, .height = 7, .channels = 3};
     return {
         {"verbatim rgba8", MakeSgi(kVerbatim, Pattern(13, 7, 4))},
         {"verbatim rgb16", MakeSgi(words, Pattern(13, 7, 6))},

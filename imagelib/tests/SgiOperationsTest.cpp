@@ -50,8 +50,8 @@ const Bytes kPlanes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 TEST(SgiSamples, SixteenBitByteOrderFollowsToNative)
 {
     // 1 x 2 grey, big-endian samples 0x1234 and 0xABCD.
-    const SgiSpec spec{.bytesPerChannel = 2, .dimension = 2, .width = 1, .height = 2, .channels = 1};
-    const std::string path = WriteFile("words.sgi", MakeSgi(spec, {0x12, 0x34, 0xAB, 0xCD}));
+    const SgiLayout layout{.bytesPerChannel = 2, .dimension = 2, .width = 1, .height = 2, .channels = 1};
+    const std::string path = WriteFile("words.sgi", MakeSgi(layout, {0x12, 0x34, 0xAB, 0xCD}));
     OpenSgi image;
     int order = -1;
     ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
@@ -66,7 +66,7 @@ TEST(SgiSamples, SixteenBitByteOrderFollowsToNative)
     EXPECT_EQ(BufferOf(image), (Bytes{0x12, 0xAB}));
 
     // Run-length data comes out in machine order whatever toNative says.
-    SgiSpec rle = spec;
+    SgiLayout rle = layout;
     rle.storage = 1;
     // Tables (rows at 528 and 534, 6 bytes each), then each row's packets:
     // a literal of one word, a run of one word, each closed by a zero word.
@@ -85,7 +85,7 @@ TEST(SgiHeader, LimitsAndChannelLayouts)
 {
     struct Case {
         const char* name;
-        SgiSpec spec;
+        SgiLayout layout;
         bool accepted;
         TCOLORMODEL model;
     };
@@ -105,8 +105,8 @@ TEST(SgiHeader, LimitsAndChannelLayouts)
         {"colour-mapped", {.width = 2, .height = 2, .colorMap = 3}, false, CM_NONE},
     };
     for (const Case& c : cases) {
-        const size_t bytes = size_t{c.spec.width} * c.spec.height * c.spec.channels * c.spec.bytesPerChannel;
-        const std::string path = WriteFile("limits.sgi", MakeSgi(c.spec, Bytes(bytes, 0x55)));
+        const size_t bytes = size_t{c.layout.width} * c.layout.height * c.layout.channels * c.layout.bytesPerChannel;
+        const std::string path = WriteFile("limits.sgi", MakeSgi(c.layout, Bytes(bytes, 0x55)));
         TSGIImage image;
         int order = 0;
         EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr),
@@ -126,8 +126,8 @@ TEST(SgiHeader, LimitsAndChannelLayouts)
 // (0, 0) is the first sample of every plane: the bottom-left pixel.
 TEST(SgiPixelValues, FirstSampleOfEveryPlane)
 {
-    const SgiSpec verbatim{.width = 2, .height = 2};
-    SgiSpec rle = verbatim;
+    const SgiLayout verbatim{.width = 2, .height = 2};
+    SgiLayout rle = verbatim;
     rle.storage = 1;
     const std::pair<const char*, Bytes> files[] = {
         {"verbatim", MakeSgi(verbatim, kPlanes)},
@@ -158,9 +158,9 @@ TEST(SgiPixelValues, FirstSampleOfEveryPlane)
 // A interleaved with the alpha from the fourth plane.
 TEST(SgiThumb, ReducesByPointSamplingWithAlpha)
 {
-    const SgiSpec spec{.width = 400, .height = 300, .channels = 4};
+    const SgiLayout layout{.width = 400, .height = 300, .channels = 4};
     const Bytes planes = Pattern(400, 300, 4);
-    const std::string path = WriteFile("thumb.sgi", MakeSgi(spec, planes));
+    const std::string path = WriteFile("thumb.sgi", MakeSgi(layout, planes));
     TSGIImage image;
     unsigned width = 100, height = 0;
     TIMAGEINFO description = {};
@@ -184,7 +184,7 @@ TEST(SgiThumb, ReducesByPointSamplingWithAlpha)
         }
 
     // Run-length data is read whole and resized to B, G, R.
-    SgiSpec rle = spec;
+    SgiLayout rle = layout;
     rle.storage = 1;
     const std::string runs = WriteFile("thumb_rle.sgi", MakeSgi(rle, EncodeSgiRle(rle, planes)));
     TSGIImage fromRuns;
@@ -266,8 +266,8 @@ TEST(SgiWrite, RefusalsWriteNothing)
 // "~tp" file in the given folder, which is gone afterwards.
 TEST(SgiOverlay, RunLengthBlocksGoThroughAScratchFile)
 {
-    const SgiSpec verbatim{.width = 2, .height = 2};
-    SgiSpec rle = verbatim;
+    const SgiLayout verbatim{.width = 2, .height = 2};
+    SgiLayout rle = verbatim;
     rle.storage = 1;
     const std::string folder = TempPath("overlay");
     std::filesystem::create_directories(folder);
@@ -296,8 +296,8 @@ TEST(SgiOverlay, RunLengthBlocksGoThroughAScratchFile)
 // still takes the high byte of each sample.
 TEST(SgiOverlay, BigEndianWordsInMemory)
 {
-    const SgiSpec spec{.bytesPerChannel = 2, .dimension = 2, .width = 2, .height = 1, .channels = 1};
-    Bytes block = MakeSgi(spec, {0x12, 0x34, 0xAB, 0xCD});
+    const SgiLayout layout{.bytesPerChannel = 2, .dimension = 2, .width = 2, .height = 1, .channels = 1};
+    Bytes block = MakeSgi(layout, {0x12, 0x34, 0xAB, 0xCD});
     TIMAGEINFO d = {2, 1, 8, FF_NONE, IM_PIXEL, OR_TOPLEFT, CM_GRAY};
     TImage target(d, 0.0f);
     TSGIImage overlay;
@@ -307,10 +307,10 @@ TEST(SgiOverlay, BigEndianWordsInMemory)
 
 TEST(SgiFaults, ShortAndOverpromisingFilesFail)
 {
-    const SgiSpec spec{.width = 2, .height = 2};
-    Bytes shortPlanes = MakeSgi(spec, kPlanes);
+    const SgiLayout layout{.width = 2, .height = 2};
+    Bytes shortPlanes = MakeSgi(layout, kPlanes);
     shortPlanes.pop_back();
-    SgiSpec rle = spec;
+    SgiLayout rle = layout;
     rle.storage = 1;
     Bytes shortTables = MakeSgi(rle, Bytes(40, 0));
     Bytes pastTheEnd = MakeSgi(rle, EncodeSgiRle(rle, kPlanes));
@@ -319,7 +319,7 @@ TEST(SgiFaults, ShortAndOverpromisingFilesFail)
     pixio::StoreBE32(&longLength[512 + 24 + 4 * 2], 0xFFFFFFFFu);
     Bytes shortRow = MakeSgi(rle, EncodeSgiRle(rle, kPlanes));
     shortRow[512 + 48] = 0x00;  // the first row ends before its first sample
-    const SgiSpec huge{.bytesPerChannel = 2, .width = 10000, .height = 10000, .channels = 4};
+    const SgiLayout huge{.bytesPerChannel = 2, .width = 10000, .height = 10000, .channels = 4};
     const std::pair<const char*, Bytes> cases[] = {
         {"planes one byte short", shortPlanes},
         {"tables cut short", shortTables},
@@ -340,9 +340,9 @@ TEST(SgiFaults, ShortAndOverpromisingFilesFail)
 
 TEST(SgiFaults, OverpromisingHeaderIsRefusedBeforeAllocating)
 {
-    const SgiSpec spec{.width = 2, .height = 2};
-    const std::string good = WriteFile("good.sgi", MakeSgi(spec, kPlanes));
-    const SgiSpec huge{.width = 10000, .height = 10000, .channels = 4};
+    const SgiLayout layout{.width = 2, .height = 2};
+    const std::string good = WriteFile("good.sgi", MakeSgi(layout, kPlanes));
+    const SgiLayout huge{.width = 10000, .height = 10000, .channels = 4};
     const std::string promise = WriteFile("promise.sgi", MakeSgi(huge, kPlanes));
     TSGIImage image;
     int order = 0;
