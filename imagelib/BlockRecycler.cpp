@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -15,9 +16,11 @@ constexpr bool kRecycle = false;
 constexpr bool kRecycle = true;
 #endif
 
-// Blocks under a megabyte come from the heap's own free lists cheaply.
+// Blocks under a megabyte come from the heap's own free lists cheaply; all
+// kept blocks together hold at most kMostKept bytes, a few 4K frames.
 constexpr size_t kSmallestKept = size_t{1} << 20;
 constexpr size_t kKeptBlocks = 8;
+constexpr size_t kMostKept = size_t{256} << 20;
 
 struct KeptBlock {
     void* block = nullptr;
@@ -27,8 +30,19 @@ struct KeptBlock {
 struct Store {
     std::mutex lock;
     std::array<KeptBlock, kKeptBlocks> kept;
-    size_t next = 0;  // the slot given up when all are full
+    size_t next = 0;  // the slot given up first
+    size_t keptBytes = 0;
 };
+
+// Frees the block of the slot given up first and moves on to the next.
+void GiveUpOldest(Store& store)
+{
+    KeptBlock& oldest = store.kept[store.next];
+    std::free(oldest.block);
+    store.keptBytes -= oldest.bytes;
+    oldest = {};
+    store.next = (store.next + 1) % kKeptBlocks;
+}
 
 Store& TheStore()
 {
@@ -50,6 +64,7 @@ void* TakeRecycledBlock(size_t bytes)
     for (KeptBlock& slot : store.kept) {
         if (slot.block && slot.bytes >= bytes && slot.bytes <= largest) {
             void* block = slot.block;
+            store.keptBytes -= slot.bytes;
             slot = {};
             return block;
         }
@@ -62,20 +77,18 @@ bool RecycleBlock(void* block)
     if (!kRecycle || !block)
         return false;
     const size_t bytes = malloc_usable_size(block);
-    if (bytes < kSmallestKept)
+    if (bytes < kSmallestKept || bytes > kMostKept / 4)
         return false;
     Store& store = TheStore();
     std::lock_guard<std::mutex> guard(store.lock);
-    for (KeptBlock& slot : store.kept) {
-        if (!slot.block) {
-            slot = {block, bytes};
-            return true;
-        }
-    }
-    KeptBlock& oldest = store.kept[store.next];
-    std::free(oldest.block);
-    oldest = {block, bytes};
-    store.next = (store.next + 1) % kKeptBlocks;
+    auto empty = [&store] {
+        return std::find_if(store.kept.begin(), store.kept.end(),
+                            [](const KeptBlock& slot) { return !slot.block; });
+    };
+    while (store.keptBytes + bytes > kMostKept || empty() == store.kept.end())
+        GiveUpOldest(store);
+    *empty() = {block, bytes};
+    store.keptBytes += bytes;
     return true;
 }
 
