@@ -2,12 +2,17 @@
 
 #include "FormatDetection.h"
 #include "ImageFactory.h"
+#include "TYUVImage.h"
 
 std::unique_ptr<TImage> FrameSource::OpenFrame(const std::string& path)
 {
     int yuvFlag = 0;
     const int code = pixio::DetectFormat(path.c_str(), yuvFlag);
-    return std::unique_ptr<TImage>(pixio::CreateImage(code));
+    std::unique_ptr<TImage> image(pixio::CreateImage(code));
+    // "yuy2" files hold the second YUV layout.
+    if (image && code == FF_YUV && yuvFlag == 1)
+        static_cast<TYUVImage*>(image.get())->SetYUVType(YUV_YUY2);
+    return image;
 }
 
 bool FrameSource::PrepareFrame(TImage& image, const std::string& path, unsigned width)

@@ -60,14 +60,6 @@ Rendered Render(RenderJob job, std::vector<ui::Answer> answers = {}, int backgro
     return rendered;
 }
 
-std::vector<int64_t> Durations(const movieprobe::Probe& probe)
-{
-    std::vector<int64_t> durations;
-    for (const movieprobe::Packet& packet : probe.packets)
-        durations.push_back(packet.duration);
-    return durations;
-}
-
 }  // namespace
 
 TEST(RenderDriver, JobValuesForTheWriters)
@@ -104,7 +96,7 @@ TEST(RenderDriver, QuickTimeMovieOfEveryFrameThenTheOpenQuestion)
         EXPECT_EQ(probe.streams[0].codecTag, "jpeg");
         EXPECT_EQ(probe.streams[0].timeBase, "1/600");
         const int64_t duration = rate == 24.0f ? 25 : 20;
-        EXPECT_EQ(Durations(probe), std::vector<int64_t>(3, duration));
+        EXPECT_EQ(movieprobe::Durations(probe), std::vector<int64_t>(3, duration));
     }
 }
 
