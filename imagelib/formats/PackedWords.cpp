@@ -1,69 +1,77 @@
 // The loops over packed 10-bit words. Each keeps its per-pixel work free of
 // tests: the channel order is turned into shifts and masks once per call and
-// the byte order into a template argument, so that the compiler can process
-// several words per instruction.
+// the byte order into a template argument. The four-channel 8-bit unpack,
+// the renderer's every frame, runs in the kernel chosen once at start-up
+// (PackedWordLanes.h); the scalar kernel finishes what a vector kernel's
+// steps leave.
 #include "PackedWords.h"
 
 namespace pixio {
+
+#if STROBIX_PIXIO_AVX2
+size_t UnpackFourAvx2(const uint8_t* words, size_t count, bool swapped,
+                      const FourChannelShifts& shifts, uint8_t* out);
+#endif
+
+namespace imaging = platform::imaging;
+
 namespace {
+
+struct ScalarLane {
+    using Type = uint32_t;
+
+    static uint32_t Reverse(uint32_t word) { return __builtin_bswap32(word); }
+};
+
+size_t UnpackFourScalar(const uint8_t* words, size_t count, bool swapped,
+                        const FourChannelShifts& shifts, uint8_t* out)
+{
+    return UnpackFourLanes<ScalarLane>(words, count, swapped, shifts, out);
+}
 
 bool IsRgbOrder(TCOLORMODEL model)
 {
     return model == CM_RGB || model == CM_RGBA || model == CM_ARGB;
 }
 
-// Per output channel: the shift that brings its sample to the low bits, the
+template <bool Swapped>
+void UnpackThree8(const uint8_t* words, size_t count, const FourChannelShifts& s, uint8_t* out)
+{
+    for (size_t i = 0; i < count; ++i, out += 3) {
+        const uint32_t w = LoadWord(words + 4 * i, Swapped);
+        uint32_t pixel = 0;
+        for (unsigned c = 0; c < 3; ++c)
+            pixel |= ((w >> s.right[c]) << s.left[c]) & s.mask[c];
+        out[0] = static_cast<uint8_t>(pixel);
+        out[1] = static_cast<uint8_t>(pixel >> 8);
+        out[2] = static_cast<uint8_t>(pixel >> 16);
+    }
+}
+
+// Per 16-bit channel: the shift that brings its sample to the low bits, the
 // mask that keeps it (0 for alpha) and the value alpha adds.
-struct ChannelPicks {
+struct SamplePicks {
     unsigned shift[4] = {};
     uint32_t mask[4] = {};
     uint32_t fill[4] = {};
 };
 
-// Picks for samples of width bits taken from the top of each 10-bit sample,
-// alpha being the value given.
-ChannelPicks PicksFor(const UnpackOrder& order, int packing, unsigned width, uint32_t alpha)
+SamplePicks SixteenBitPicks(const UnpackOrder& order, int packing)
 {
-    ChannelPicks picks;
+    SamplePicks picks;
     for (unsigned c = 0; c < order.channels; ++c) {
         if (order.samples[c] == UnpackOrder::kAlpha) {
-            picks.fill[c] = alpha;
+            picks.fill[c] = 0xFFFF;
             continue;
         }
-        picks.shift[c] = SampleShift(packing, static_cast<unsigned>(order.samples[c])) + 10 - width;
-        picks.mask[c] = (1u << width) - 1;
+        picks.shift[c] = SampleShift(packing, static_cast<unsigned>(order.samples[c]));
+        picks.mask[c] = 0x3FF;
     }
     return picks;
 }
 
 template <bool Swapped>
-void UnpackFour8(const uint8_t* words, size_t count, const ChannelPicks& p, uint8_t* out)
-{
-    const unsigned s0 = p.shift[0], s1 = p.shift[1], s2 = p.shift[2], s3 = p.shift[3];
-    const uint32_t m0 = p.mask[0], m1 = p.mask[1], m2 = p.mask[2], m3 = p.mask[3];
-    const uint32_t fill = p.fill[0] | (p.fill[1] << 8) | (p.fill[2] << 16) | (p.fill[3] << 24);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t w = LoadWord(words + 4 * i, Swapped);
-        const uint32_t pixel = ((w >> s0) & m0) | (((w >> s1) & m1) << 8) |
-                               (((w >> s2) & m2) << 16) | (((w >> s3) & m3) << 24) | fill;
-        StoreLE32(out + 4 * i, pixel);
-    }
-}
-
-template <bool Swapped>
-void UnpackThree8(const uint8_t* words, size_t count, const ChannelPicks& p, uint8_t* out)
-{
-    const unsigned s0 = p.shift[0], s1 = p.shift[1], s2 = p.shift[2];
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t w = LoadWord(words + 4 * i, Swapped);
-        out[3 * i] = static_cast<uint8_t>(w >> s0);
-        out[3 * i + 1] = static_cast<uint8_t>(w >> s1);
-        out[3 * i + 2] = static_cast<uint8_t>(w >> s2);
-    }
-}
-
-template <bool Swapped>
-void Unpack16(const uint8_t* words, size_t count, unsigned channels, const ChannelPicks& p,
+void Unpack16(const uint8_t* words, size_t count, unsigned channels, const SamplePicks& p,
               uint16_t* out)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -80,6 +88,35 @@ uint32_t PackSamples(uint32_t red, uint32_t green, uint32_t blue)
 }
 
 }  // namespace
+
+FourChannelShifts EightBitShifts(const UnpackOrder& order, int packing)
+{
+    FourChannelShifts shifts{};
+    unsigned colour = 0;
+    for (unsigned c = 0; c < order.channels; ++c) {
+        const unsigned byte = 8 * c;
+        if (order.samples[c] == UnpackOrder::kAlpha) {
+            shifts.fill = 0xFFu << byte;
+            continue;
+        }
+        const unsigned top = SampleShift(packing, static_cast<unsigned>(order.samples[c])) + 2;
+        shifts.right[colour] = top > byte ? top - byte : 0;
+        shifts.left[colour] = top > byte ? 0 : byte - top;
+        shifts.mask[colour] = 0xFFu << byte;
+        ++colour;
+    }
+    return shifts;
+}
+
+FourChannelKernel UnpackFourKernel(imaging::KernelSet set)
+{
+#if STROBIX_PIXIO_AVX2
+    if (set == imaging::KernelSet::Vector && imaging::VectorKernelsAvailable())
+        return UnpackFourAvx2;
+#endif
+    (void)set;
+    return UnpackFourScalar;
+}
 
 bool UnpackOrderFor(TCOLORMODEL stored, TCOLORMODEL target, UnpackOrder& order)
 {
@@ -103,17 +140,20 @@ bool UnpackOrderFor(TCOLORMODEL stored, TCOLORMODEL target, UnpackOrder& order)
 void UnpackWords8(const uint8_t* words, size_t count, bool swapped, int packing,
                   const UnpackOrder& order, uint8_t* out)
 {
-    const ChannelPicks picks = PicksFor(order, packing, 8, 0xFF);
-    if (order.channels == 4)
-        (swapped ? UnpackFour8<true> : UnpackFour8<false>)(words, count, picks, out);
-    else
-        (swapped ? UnpackThree8<true> : UnpackThree8<false>)(words, count, picks, out);
+    const FourChannelShifts shifts = EightBitShifts(order, packing);
+    if (order.channels == 3) {
+        (swapped ? UnpackThree8<true> : UnpackThree8<false>)(words, count, shifts, out);
+        return;
+    }
+    static const FourChannelKernel chosen = UnpackFourKernel(imaging::ChosenKernelSet());
+    const size_t done = chosen(words, count, swapped, shifts, out);
+    UnpackFourScalar(words + 4 * done, count - done, swapped, shifts, out + 4 * done);
 }
 
 void UnpackWords16(const uint8_t* words, size_t count, bool swapped, int packing,
                    const UnpackOrder& order, uint16_t* out)
 {
-    const ChannelPicks picks = PicksFor(order, packing, 10, 0xFFFF);
+    const SamplePicks picks = SixteenBitPicks(order, packing);
     (swapped ? Unpack16<true> : Unpack16<false>)(words, count, order.channels, picks, out);
 }
 

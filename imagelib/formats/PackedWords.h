@@ -9,6 +9,8 @@
 
 #include "ByteOrder.h"
 #include "ImageTypes.h"
+#include "PackedWordLanes.h"
+#include "imaging/KernelChoice.h"
 
 namespace pixio {
 
@@ -75,6 +77,14 @@ struct UnpackOrder {
 // (CM_RGB or CM_BGR, in that order) into pixels of target (CM_RGB to
 // CM_BGRA); false for any other pair.
 bool UnpackOrderFor(TCOLORMODEL stored, TCOLORMODEL target, UnpackOrder& order);
+
+// The shifts that turn words into 8-bit pixels of order (3 or 4 channels).
+FourChannelShifts EightBitShifts(const UnpackOrder& order, int packing);
+
+// The four-channel 8-bit kernel of a set (the scalar one where the set's
+// kernel is missing from the build or the processor). UnpackWords8 runs the
+// one of the set chosen at start-up.
+FourChannelKernel UnpackFourKernel(platform::imaging::KernelSet set);
 
 // Unpacks count words into pixels of order.channels samples, 8 or 16 bits
 // each (alpha at the maximum value).
