@@ -1,5 +1,5 @@
-// Speed of the imaging kernels on whole frames, beside libswscale doing the
-// same conversion (the generic path the media writer used before).
+// Speed of the imaging kernels on whole frames, the colour conversion beside
+// libswscale doing the same (the generic path the media writer used before).
 // Run: build/bin/imaging_bench
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/BgrxToYuv420.h"
+#include "imaging/WidenToOpaque.h"
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -81,12 +82,36 @@ void SwscaleBgr0ToYuv420(benchmark::State& state)
     SetPixels(state, frame);
 }
 
+// Arguments: width, height, 0 for the scalar kernel or 1 for the vector one.
+void WidenToOpaque(benchmark::State& state)
+{
+    const size_t pixels = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1));
+    const im::KernelSet set = state.range(2) ? im::KernelSet::Vector : im::KernelSet::Scalar;
+    if (set == im::KernelSet::Vector && !im::VectorKernelsAvailable()) {
+        state.SkipWithError("no vector kernels on this processor");
+        return;
+    }
+    const im::OpaqueWideningKernel kernel = im::WidenToOpaqueKernel(set);
+    std::vector<uint8_t> bgr(pixels * 3, 0x5A), bgra(pixels * 4);
+    for (auto _ : state) {
+        kernel(bgr.data(), bgra.data(), pixels);
+        benchmark::DoNotOptimize(bgra.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pixels));
+}
+
 BENCHMARK(BgrxToYuv420)
     ->ArgNames({"width", "height", "vector"})
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
     ->Args({1024, 576, 0})
     ->Args({1024, 576, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WidenToOpaque)
+    ->ArgNames({"width", "height", "vector"})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(SwscaleBgr0ToYuv420)
     ->ArgNames({"width", "height"})
