@@ -10,6 +10,7 @@
 #include "Numeric.h"
 #include "PixelMemory.h"
 #include "TImage.h"
+#include "imaging/WidenToOpaque.h"
 
 namespace {
 
@@ -80,29 +81,12 @@ inline uint32_t GreyOfCoverage(uint32_t r, uint32_t g, uint32_t b, uint32_t a,
 
 // Three 8-bit channels to four in the same colour order with alpha last
 // (B, G, R to B, G, R, A; R, G, B to R, G, B, A): the common case of every
-// 24-bit frame, done a pixel per 32-bit word.
+// 24-bit frame, done by the imaging primitives' widening kernel.
 template <typename T, bool Planar>
 constexpr bool IsOpaqueWidening(const ModelLayout& s, const ModelLayout& d)
 {
     return sizeof(T) == 1 && !Planar && s.channels == 3 && d.channels == 4 && d.a == 3 &&
            s.r == d.r && s.g == d.g && s.b == d.b;
-}
-
-void WidenToOpaque(const uint8_t* in, uint8_t* out, size_t n)
-{
-    if (n == 0)
-        return;
-    // Each word load reads one byte past the pixel, so the last pixel is
-    // copied byte by byte.
-    for (size_t j = 0; j + 1 < n; ++j) {
-        uint32_t pixel;
-        std::memcpy(&pixel, in + 3 * j, 4);
-        pixel |= 0xFF000000u;
-        std::memcpy(out + 4 * j, &pixel, 4);
-    }
-    const size_t last = n - 1;
-    std::memcpy(out + 4 * last, in + 3 * last, 3);
-    out[4 * last + 3] = 0xFF;
 }
 
 // Planar conversions to a colour model move whole planes: each target plane
@@ -138,7 +122,7 @@ void ConvertModel(const void* source, void* dest, size_t n, const GreyWeights& w
     const T* in = static_cast<const T*>(source);
     T* out = static_cast<T*>(dest);
     if constexpr (IsOpaqueWidening<T, Planar>(s, d)) {
-        WidenToOpaque(static_cast<const uint8_t*>(source), static_cast<uint8_t*>(dest), n);
+        platform::imaging::WidenToOpaque(in, out, n);
         return;
     }
     if constexpr (IsPlaneCopy<Planar>(d)) {
