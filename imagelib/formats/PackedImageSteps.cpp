@@ -214,8 +214,8 @@ int PackedImageSteps<Image>::Pack(Image& image)
 }
 
 template <class Image>
-int PackedImageSteps<Image>::Unpack(Image& image, unsigned bitDepth, TCOLORMODEL model,
-                                    int native, void* buffer, unsigned size)
+int PackedImageSteps<Image>::Unpack(Image& image, unsigned bitDepth, TCOLORMODEL model, int native,
+                                    void* buffer, unsigned size)
 {
     if (!image.packed)
         return image.ChangeBitDepth(bitDepth, 0) &&
@@ -230,7 +230,8 @@ int PackedImageSteps<Image>::Unpack(Image& image, unsigned bitDepth, TCOLORMODEL
         return 0;
     const size_t pixels = size_t{info.width} * info.height;
     uint64_t bytes = 0;
-    if (!PixelBufferBytes({pixels, order.channels, bitDepth / 8}, bytes) || (buffer && size < bytes))
+    if (!PixelBufferBytes({pixels, order.channels, bitDepth / 8}, bytes) ||
+        (buffer && size < bytes))
         return 0;
     void* out = buffer ? buffer : AllocatePixels(bytes);
     if (!out)

@@ -37,8 +37,8 @@ public:
     static int WriteImage(Image& image, const char* path, int nativeOrder);
 
     static int Pack(Image& image);
-    static int Unpack(Image& image, unsigned bitDepth, TCOLORMODEL model, int native,
-                      void* buffer, unsigned size);
+    static int Unpack(Image& image, unsigned bitDepth, TCOLORMODEL model, int native, void* buffer,
+                      unsigned size);
 
     // Gives to a copy of the packed words of from, which the copy of TImage
     // leaves without buffer (bit depth 10); nothing when from is not packed.

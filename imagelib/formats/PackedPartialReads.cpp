@@ -113,7 +113,8 @@ int PackedPartialReads<Image>::GetPixelValueFromFile(Image& image, const char* p
     const uint32_t word = LoadWord(bytes, nativeOrder == 0);
     const int packing = image.PackingCode();
     for (unsigned c = 0; c < 3; ++c)
-        values[c] = TenToThirtyTwo(SampleOf(word, packing, static_cast<unsigned>(order.samples[c])));
+        values[c] =
+            TenToThirtyTwo(SampleOf(word, packing, static_cast<unsigned>(order.samples[c])));
     return 1;
 }
 

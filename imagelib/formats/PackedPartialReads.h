@@ -18,8 +18,8 @@ public:
                          TIMAGEINFO& description);
     // The R, G, B samples of one stored pixel, scaled to 32 bits; x counts
     // from the left of the picture, y is the stored row.
-    static int GetPixelValueFromFile(Image& image, const char* path, int x, int y,
-                                     int& valueCount, unsigned* values, int& bitDepth);
+    static int GetPixelValueFromFile(Image& image, const char* path, int x, int y, int& valueCount,
+                                     unsigned* values, int& bitDepth);
     // Packed rows from firstRow, in the file's byte order, into rows of
     // destWidth words; description receives the layout as 8-bit B, G, R, A.
     static int ReadImageToRectBuffer(Image& image, void* handle, int& nativeOrder,

@@ -49,8 +49,8 @@ size_t UnpackFourInLanes(const uint8_t* words, size_t count, const FourChannelSh
         std::memcpy(&w, words + 4 * i, sizeof w);
         if constexpr (Swapped)
             w = Lane::Reverse(w);
-        const Type pixel = (((w >> r0) << l0) & m0) | (((w >> r1) << l1) & m1) |
-                           (((w >> r2) << l2) & m2) | fill;
+        const Type pixel =
+            (((w >> r0) << l0) & m0) | (((w >> r1) << l1) & m1) | (((w >> r2) << l2) & m2) | fill;
         std::memcpy(out + 4 * i, &pixel, sizeof pixel);
     }
     return i;

@@ -55,12 +55,12 @@ constexpr HeaderField kFramePosition{1068, 4, true};
 constexpr HeaderField kFrameRate{1072, 4, true};
 
 constexpr HeaderField kHeaderTable[] = {
-    kMagic,        kImageOffset, kGenericLength, kIndustryLength, kUserLength, kFileSize,
-    kVersion,      kCreator,     kOrientation,   kChannelCount,   kWhitePointX, kWhitePointY,
-    kRedX,         kRedY,        kGreenX,        kGreenY,         kBlueX,       kBlueY,
-    kInterleave,   kPacking,     kDataSigned,    kLinePadding,    kChannelPadding,
-    kXOffset,      kYOffset,     kXPitch,        kYPitch,         kGamma,
-    kFilmPrefix,   kFilmCount,   kFramePosition, kFrameRate,
+    kMagic,         kImageOffset, kGenericLength, kIndustryLength, kUserLength,     kFileSize,
+    kVersion,       kCreator,     kOrientation,   kChannelCount,   kWhitePointX,    kWhitePointY,
+    kRedX,          kRedY,        kGreenX,        kGreenY,         kBlueX,          kBlueY,
+    kInterleave,    kPacking,     kDataSigned,    kLinePadding,    kChannelPadding, kXOffset,
+    kYOffset,       kXPitch,      kYPitch,        kGamma,          kFilmPrefix,     kFilmCount,
+    kFramePosition, kFrameRate,
 };
 
 // The eight channel records of the image information; offsets within one.
@@ -78,7 +78,7 @@ constexpr HeaderField kMaximumData{20, 4, true};
 constexpr HeaderField kMaximumQuantity{24, 4, true};
 
 constexpr HeaderField kChannelTable[] = {
-    kDesignatorMetric, kDesignatorCode, kBitsPerSample,  kPixelsPerLine,  kLinesPerImage,
+    kDesignatorMetric, kDesignatorCode,  kBitsPerSample, kPixelsPerLine,   kLinesPerImage,
     kMinimumData,      kMinimumQuantity, kMaximumData,   kMaximumQuantity,
 };
 

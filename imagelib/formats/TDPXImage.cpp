@@ -48,11 +48,11 @@ constexpr HeaderField kAspectHorizontal{1628, 4, true};
 constexpr HeaderField kAspectVertical{1632, 4, true};
 
 constexpr HeaderField kHeaderTable[] = {
-    kMagic,        kImageOffset,      kVersion,        kFileSize,      kDittoKey,
-    kGenericSize,  kIndustrySize,     kUserSize,       kEncryptionKey, kOrientation,
-    kElementCount, kPixelsPerLine,    kLinesPerElement, kXOffset,      kYOffset,
-    kXCenter,      kYCenter,          kXOriginalSize,  kYOriginalSize, kBorderLeft,
-    kBorderRight,  kBorderTop,        kBorderBottom,   kAspectHorizontal, kAspectVertical,
+    kMagic,        kImageOffset,   kVersion,         kFileSize,         kDittoKey,
+    kGenericSize,  kIndustrySize,  kUserSize,        kEncryptionKey,    kOrientation,
+    kElementCount, kPixelsPerLine, kLinesPerElement, kXOffset,          kYOffset,
+    kXCenter,      kYCenter,       kXOriginalSize,   kYOriginalSize,    kBorderLeft,
+    kBorderRight,  kBorderTop,     kBorderBottom,    kAspectHorizontal, kAspectVertical,
 };
 
 // The eight image-element records; offsets within one.
@@ -75,9 +75,9 @@ constexpr HeaderField kEndOfLinePadding{32, 4, true};
 constexpr HeaderField kEndOfImagePadding{36, 4, true};
 
 constexpr HeaderField kElementTable[] = {
-    kDataSign, kLowData, kLowQuantity,  kHighData,     kHighQuantity,
-    kDescriptor, kTransfer, kColorimetric, kBitSize,   kPacking,
-    kEncoding, kElementOffset, kEndOfLinePadding, kEndOfImagePadding,
+    kDataSign,   kLowData,       kLowQuantity,      kHighData,          kHighQuantity,
+    kDescriptor, kTransfer,      kColorimetric,     kBitSize,           kPacking,
+    kEncoding,   kElementOffset, kEndOfLinePadding, kEndOfImagePadding,
 };
 
 // Film and television fields, present with an industry header.
@@ -100,10 +100,14 @@ constexpr HeaderField kWhiteLevel{1964, 4, true};
 constexpr HeaderField kIntegrationTimes{1968, 4, true};
 
 constexpr HeaderField kIndustryTable[] = {
-    kFramePosition,   kSequenceLength,       kHeldCount,         kFilmFrameRate,
-    kShutterAngle,    kTimeCode,             kUserBits,          kHorizontalSampleRate,
-    kVerticalSampleRate, kTelevisionFrameRate, kTimeOffset,      kGamma,
-    kBlackLevel,      kBlackGain,            kBreakPoint,        kWhiteLevel,
+    kFramePosition,      kSequenceLength,
+    kHeldCount,          kFilmFrameRate,
+    kShutterAngle,       kTimeCode,
+    kUserBits,           kHorizontalSampleRate,
+    kVerticalSampleRate, kTelevisionFrameRate,
+    kTimeOffset,         kGamma,
+    kBlackLevel,         kBlackGain,
+    kBreakPoint,         kWhiteLevel,
     kIntegrationTimes,
 };
 

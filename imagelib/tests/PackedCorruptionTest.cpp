@@ -36,9 +36,8 @@ std::vector<uint32_t> Words()
 // ffmpeg's layout: no industry header, the pixels right after the generic one.
 Bytes ShortHeaderDpx()
 {
-    Bytes file = MakeDpx({.width = kWidth, .height = kHeight, .littleEndian = true,
-                          .industrySize = 0},
-                         Words());
+    Bytes file = MakeDpx(
+        {.width = kWidth, .height = kHeight, .littleEndian = true, .industrySize = 0}, Words());
     file.erase(file.begin() + 1664, file.begin() + 2048);
     pixio::StoreLE32(&file[4], 1664);
     return file;
@@ -54,9 +53,9 @@ std::vector<Source> Sources()
 {
     return {
         {"cineon big-endian", MakeCineon({.width = kWidth, .height = kHeight}, Words()), false},
-        {"cineon little-endian right", MakeCineon({.width = kWidth, .height = kHeight,
-                                                   .littleEndian = true, .packing = 6},
-                                                  Words()),
+        {"cineon little-endian right",
+         MakeCineon({.width = kWidth, .height = kHeight, .littleEndian = true, .packing = 6},
+                    Words()),
          false},
         {"dpx big-endian", MakeDpx({.width = kWidth, .height = kHeight}, Words()), true},
         {"dpx little-endian short header", ShortHeaderDpx(), true},
@@ -64,11 +63,11 @@ std::vector<Source> Sources()
 }
 
 // Offsets where a header field starts.
-const std::vector<size_t> kCineonFields = {0,   4,   8,   12,  16,  20,  24,  156, 192, 193,
-                                           196, 197, 198, 200, 204, 208, 420, 680, 681, 682,
+const std::vector<size_t> kCineonFields = {0,   4,   8,   12,  16,  20,   24,   156,  192,  193,
+                                           196, 197, 198, 200, 204, 208,  420,  680,  681,  682,
                                            684, 688, 712, 716, 972, 1028, 1032, 1068, 1072, 2047};
-const std::vector<size_t> kDpxFields = {0,   4,   8,   16,  20,  24,   28,   32,   660,  768,
-                                        770, 772, 776, 780, 800, 803,  804,  806,  808,  1408,
+const std::vector<size_t> kDpxFields = {0,    4,    8,    16,   20,   24,   28,   32,   660, 768,
+                                        770,  772,  776,  780,  800,  803,  804,  806,  808, 1408,
                                         1620, 1628, 1663, 1664, 1712, 1724, 1920, 1932, 2047};
 
 struct Hostile {
@@ -136,8 +135,8 @@ std::vector<Damage> Damages()
         cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
         for (size_t cut : cuts) {
             if (cut < source.file.size())
-                damages.push_back({source.name + " cut at " + std::to_string(cut),
-                                   Cut(source.file, cut), true});
+                damages.push_back(
+                    {source.name + " cut at " + std::to_string(cut), Cut(source.file, cut), true});
         }
         for (const Hostile& h : source.dpx ? std::span<const Hostile>(kDpxHostile)
                                            : std::span<const Hostile>(kCineonHostile))
@@ -146,8 +145,8 @@ std::vector<Damage> Damages()
             Bytes file = source.file;
             const Bytes noise = Garbage(std::min<size_t>(2044, file.size() - 4), seed);
             std::copy(noise.begin(), noise.end(), file.begin() + 4);
-            damages.push_back({source.name + " garbage header seed " + std::to_string(seed), file,
-                               false});
+            damages.push_back(
+                {source.name + " garbage header seed " + std::to_string(seed), file, false});
         }
     }
     return damages;

@@ -14,15 +14,25 @@ namespace {
 // header (1664), in the byte order of the pixel format.
 constexpr const char* kRose = "convert rose: -depth 10";
 constexpr const char* kRoseCrop = "convert rose: -crop 37x21+20+12 +repage -depth 10";
-constexpr const char* kCard = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48 -frames:v 1";
-constexpr const char* kOddCard = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=37x21 -frames:v 1";
-constexpr const char* kTinyCard = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=8x6 -frames:v 1";
+constexpr const char* kCard =
+    "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48 -frames:v 1";
+constexpr const char* kOddCard =
+    "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=37x21 -frames:v 1";
+constexpr const char* kTinyCard =
+    "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=8x6 -frames:v 1";
 
 FixtureFile Written(std::string name, const std::string& tool, const std::string& options,
                     TORIENTATION orientation = OR_TOPLEFT)
 {
-    return {std::move(name), tool + " " + options + " '%s'", "", nullptr, CM_RGB, orientation, 10,
-            false, false};
+    return {std::move(name),
+            tool + " " + options + " '%s'",
+            "",
+            nullptr,
+            CM_RGB,
+            orientation,
+            10,
+            false,
+            false};
 }
 
 FixtureFile Derived(std::string name, const FixtureFile& source, Bytes (*derive)(const Bytes&),
@@ -40,7 +50,8 @@ FixtureFile Derived(std::string name, const FixtureFile& source, Bytes (*derive)
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 uint32_t Load32(const Bytes& file, size_t offset, bool littleEndian)
@@ -98,7 +109,8 @@ Bytes SwappedCineon(const Bytes& file)
     Bytes out = file;
     SwapWords(out);
     Reverse(out, 0, 4);
-    for (size_t offset : {4, 8, 12, 16, 20, 684, 688, 712, 716, 972, 976, 980, 1028, 1032, 1068, 1072})
+    for (size_t offset :
+         {4, 8, 12, 16, 20, 684, 688, 712, 716, 972, 976, 980, 1028, 1032, 1068, 1072})
         Reverse(out, offset, 4);
     for (size_t offset = 420; offset < 452; offset += 4)
         Reverse(out, offset, 4);
@@ -160,8 +172,8 @@ Bytes SwappedDpx(const Bytes& file)
     Bytes out = file;
     SwapWords(out);
     Reverse(out, 0, 4);
-    for (size_t offset : {4, 16, 20, 24, 28, 32, 660, 772, 776, 1408, 1412, 1416, 1420, 1424, 1428,
-                          1628, 1632})
+    for (size_t offset :
+         {4, 16, 20, 24, 28, 32, 660, 772, 776, 1408, 1412, 1416, 1420, 1424, 1428, 1628, 1632})
         Reverse(out, offset, 4);
     for (size_t offset : {768, 770, 1620, 1622, 1624, 1626})
         Reverse(out, offset, 2);

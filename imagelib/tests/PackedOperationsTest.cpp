@@ -17,7 +17,7 @@ constexpr uint32_t kRed = 1023, kGreen = 512, kBlue = 4;
 
 struct Layout {
     const char* name;
-    bool bgr;        // channels stored blue, green, red (colour codes 3, 2, 1)
+    bool bgr;  // channels stored blue, green, red (colour codes 3, 2, 1)
     uint8_t packing;
     bool littleEndian;
 };
@@ -31,8 +31,8 @@ constexpr Layout kLayouts[] = {
 
 std::string CineonPixel(const Layout& layout)
 {
-    PackedSpec spec{.width = 1, .height = 1, .littleEndian = layout.littleEndian,
-                    .packing = layout.packing};
+    PackedSpec spec{
+        .width = 1, .height = 1, .littleEndian = layout.littleEndian, .packing = layout.packing};
     uint32_t word = layout.bgr ? Word(kBlue, kGreen, kRed) : Word(kRed, kGreen, kBlue);
     if (layout.bgr) {
         spec.colourCodes[0] = 3;
@@ -47,8 +47,8 @@ std::string CineonPixel(const Layout& layout)
 
 // Channel names of each target model, first to last.
 const std::map<TCOLORMODEL, std::string> kChannels = {
-    {CM_RGB, "RGB"},   {CM_RGBA, "RGBA"}, {CM_ARGB, "ARGB"},
-    {CM_BGR, "BGR"},   {CM_ABGR, "ABGR"}, {CM_BGRA, "BGRA"},
+    {CM_RGB, "RGB"}, {CM_RGBA, "RGBA"}, {CM_ARGB, "ARGB"},
+    {CM_BGR, "BGR"}, {CM_ABGR, "ABGR"}, {CM_BGRA, "BGRA"},
 };
 
 unsigned Expected(char channel, unsigned depth)
@@ -68,8 +68,8 @@ TEST(PackedUnpack, EveryChannelOrderFromEveryLayout)
             for (unsigned depth : {8u, 16u}) {
                 OpenPacked<TCINImage> image;
                 int nativeOrder = -1;
-                ASSERT_EQ(image.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 0, nullptr, nullptr),
-                          1);
+                ASSERT_EQ(
+                    image.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 0, nullptr, nullptr), 1);
                 EXPECT_EQ(nativeOrder, layout.littleEndian ? 1 : 0);
                 EXPECT_EQ(image.GetPackMode(), layout.packing);
                 EXPECT_EQ(image.GetColorModel(), layout.bgr ? CM_BGR : CM_RGB);
@@ -81,7 +81,8 @@ TEST(PackedUnpack, EveryChannelOrderFromEveryLayout)
                         depth == 8 ? static_cast<const uint8_t*>(image.GetImageBuffer())[c]
                                    : static_cast<const uint16_t*>(image.GetImageBuffer())[c];
                     EXPECT_EQ(value, Expected(names[c], depth))
-                        << layout.name << " to " << names << " at " << depth << " bits, channel " << c;
+                        << layout.name << " to " << names << " at " << depth << " bits, channel "
+                        << c;
                 }
             }
         }

@@ -102,9 +102,9 @@ TEST_P(PackedFile, SixteenBitSamplesAreTheReference)
     WithPackedImage(GetParam().name, [&](auto& image) {
         for (int toNative : {0, 1}) {
             int nativeOrder = -1;
-            ASSERT_EQ(image.ReadImage(path.c_str(), nativeOrder, nullptr, 0, toNative, nullptr,
-                                      nullptr),
-                      1);
+            ASSERT_EQ(
+                image.ReadImage(path.c_str(), nativeOrder, nullptr, 0, toNative, nullptr, nullptr),
+                1);
             const int native = nativeOrder || toNative ? 1 : 0;
             ASSERT_EQ(image.Unpack(16, CM_RGB, native, nullptr, 0), 1);
             ASSERT_EQ(image.GetBitDepth(), 16u);
@@ -133,8 +133,8 @@ TEST_P(PackedFile, MemoryReadsGiveTheSamePicture)
             ASSERT_EQ(image.Unpack(8, CM_BGRA, nativeOrder, nullptr, 0), 1);
             EXPECT_TRUE(SamePixels(BufferOf(image), expected, 4)) << "inPlace " << inPlace;
         }
-        TIMAGEINFO layout = {image.GetWidth(), image.GetHeight(), 8, FF_NONE, IM_PIXEL,
-                             OR_TOPLEFT, CM_BGRA};
+        TIMAGEINFO layout = {image.GetWidth(), image.GetHeight(), 8,      FF_NONE,
+                             IM_PIXEL,         OR_TOPLEFT,        CM_BGRA};
         TImage target(layout, 0.0f);
         Bytes block = file;
         for (int call = 0; call < 2; ++call) {
@@ -160,9 +160,9 @@ TEST_P(PackedFile, PackedOverlayIsClippedAndBigEndian)
         TIMAGEINFO layout = {width + 2, height - 1, 8, FF_NONE, IM_PIXEL, OR_TOPLEFT, CM_BGRA};
         TImage target(layout, 0.0f);
         Bytes block = file;
-        ASSERT_EQ(image.ReadOverlay(block.data(), static_cast<int>(block.size()), &target, nullptr,
-                                    0),
-                  1);
+        ASSERT_EQ(
+            image.ReadOverlay(block.data(), static_cast<int>(block.size()), &target, nullptr, 0),
+            1);
         EXPECT_EQ(target.GetWidth(), width + 2);
         EXPECT_EQ(target.GetBitDepth(), 8u);
         const Bytes held = BufferOf(target);
@@ -189,14 +189,15 @@ TEST_P(PackedFile, OverlayStaysInsideASmallTargetBuffer)
         TIMAGEINFO layout = {width, height, 8, FF_NONE, IM_PLANAR, OR_TOPLEFT, CM_GRAY};
         TImage target(layout, 0.0f);
         Bytes block = file;
-        ASSERT_EQ(image.ReadOverlay(block.data(), static_cast<int>(block.size()), &target, nullptr,
-                                    1),
-                  1);
+        ASSERT_EQ(
+            image.ReadOverlay(block.data(), static_cast<int>(block.size()), &target, nullptr, 1),
+            1);
         const size_t held = size_t{width} * height;
         const auto* data = static_cast<const uint8_t*>(target.GetImageBuffer());
         const size_t rows = held / (4 * size_t{width});
         EXPECT_TRUE(std::equal(data, data + rows * 4 * width, expected.begin()));
-        EXPECT_TRUE(std::all_of(data + rows * 4 * width, data + held, [](uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(
+            std::all_of(data + rows * 4 * width, data + held, [](uint8_t b) { return b == 0; }));
     });
 }
 
@@ -212,9 +213,8 @@ TEST_P(PackedFile, PixelValuesAreTheReferenceSamples)
                             std::pair{width / 2, height / 3}, std::pair{1u, height - 2}}) {
             unsigned values[4] = {9, 9, 9, 9};
             int count = 4, depth = 0;
-            ASSERT_EQ(image.GetPixelValueFromFile(path.c_str(), int(x), int(y), count, values,
-                                                  depth),
-                      1);
+            ASSERT_EQ(
+                image.GetPixelValueFromFile(path.c_str(), int(x), int(y), count, values, depth), 1);
             EXPECT_EQ(count, 3);
             EXPECT_EQ(depth, 10);
             EXPECT_EQ(values[3], 0u);
@@ -225,7 +225,8 @@ TEST_P(PackedFile, PixelValuesAreTheReferenceSamples)
         }
         unsigned values[3];
         int count = 3, depth = 0;
-        EXPECT_EQ(image.GetPixelValueFromFile(path.c_str(), int(width), 0, count, values, depth), 0);
+        EXPECT_EQ(image.GetPixelValueFromFile(path.c_str(), int(width), 0, count, values, depth),
+                  0);
         EXPECT_EQ(image.GetPixelValueFromFile(path.c_str(), 0, -1, count, values, depth), 0);
         count = 2;
         EXPECT_EQ(image.GetPixelValueFromFile(path.c_str(), 0, 0, count, values, depth), 0);
@@ -303,14 +304,14 @@ TEST_P(PackedFile, BandReadCopiesStoredRows)
                   1);
         close(fd);
         EXPECT_TRUE(std::equal(stored, stored + rowBytes * height, surface.begin()));
-        EXPECT_EQ(image.ReadImageToRectBuffer(path.c_str(), nativeOrder, description, int(width),
-                                              1, 0, 24, surface.data()),
+        EXPECT_EQ(image.ReadImageToRectBuffer(path.c_str(), nativeOrder, description, int(width), 1,
+                                              0, 24, surface.data()),
                   0);
         EXPECT_EQ(image.ReadImageToRectBuffer(path.c_str(), nativeOrder, description,
                                               int(width) - 1, 1, 0, 32, surface.data()),
                   0);
-        EXPECT_EQ(image.ReadImageToRectBuffer(path.c_str(), nativeOrder, description, int(width),
-                                              1, int(height), 32, surface.data()),
+        EXPECT_EQ(image.ReadImageToRectBuffer(path.c_str(), nativeOrder, description, int(width), 1,
+                                              int(height), 32, surface.data()),
                   0);
     });
 }

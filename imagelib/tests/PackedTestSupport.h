@@ -45,7 +45,6 @@ Bytes FrameOf(const std::vector<uint16_t>& samples);
 Bytes BufferOf(const TImage& image);
 
 // Equal byte strings; else where they first differ, as pixels of channels.
-testing::AssertionResult SamePixels(const Bytes& actual, const Bytes& expected,
-                                    unsigned channels);
+testing::AssertionResult SamePixels(const Bytes& actual, const Bytes& expected, unsigned channels);
 
 }  // namespace pixio::test

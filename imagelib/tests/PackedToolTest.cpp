@@ -13,8 +13,8 @@ using namespace pixio::test;
 
 std::string Pixio(const std::string& arguments, int* status)
 {
-    const Bytes out =
-        Capture(std::string(std::getenv("STROBIX_BIN_DIR")) + "/pixio " + arguments + " 2>&1", status);
+    const Bytes out = Capture(
+        std::string(std::getenv("STROBIX_BIN_DIR")) + "/pixio " + arguments + " 2>&1", status);
     return std::string(out.begin(), out.end());
 }
 
@@ -26,10 +26,10 @@ std::string Fixture(const std::string& name)
 TEST(PackedTool, InfoDescribesThePackedState)
 {
     int status = -1;
-    const std::string out = Pixio("info -n '" + Fixture("im_rose.dpx") + "' '" +
-                                      Fixture("im_bottom.dpx") + "' '" + Fixture("bgr_rose.cin") +
-                                      "' '" + Fixture("ff_card_le.dpx") + "'",
-                                  &status);
+    const std::string out =
+        Pixio("info -n '" + Fixture("im_rose.dpx") + "' '" + Fixture("im_bottom.dpx") + "' '" +
+                  Fixture("bgr_rose.cin") + "' '" + Fixture("ff_card_le.dpx") + "'",
+              &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "70 46 10 3 2 0 2\n70 46 10 3 2 1 2\n70 46 10 2 2 0 5\n64 48 10 3 2 0 2\n");
 }
@@ -49,7 +49,8 @@ TEST(PackedTool, ConvertToRawGivesTheRenderersFrame)
             const size_t row = 4 * 70;
             Bytes flipped;
             for (size_t r = expected.size() / row; r-- > 0;)
-                flipped.insert(flipped.end(), expected.begin() + r * row, expected.begin() + (r + 1) * row);
+                flipped.insert(flipped.end(), expected.begin() + r * row,
+                               expected.begin() + (r + 1) * row);
             expected = flipped;
         }
         EXPECT_TRUE(SamePixels(ReadBytes(output), expected, 4)) << name;

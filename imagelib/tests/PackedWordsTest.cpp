@@ -32,7 +32,8 @@ Bytes Expected(const Bytes& words, bool swapped, int packing, const pixio::Unpac
 {
     Bytes out;
     for (size_t i = 0; i < words.size() / 4; ++i) {
-        const uint32_t w = swapped ? pixio::LoadBE32(&words[4 * i]) : pixio::LoadLE32(&words[4 * i]);
+        const uint32_t w =
+            swapped ? pixio::LoadBE32(&words[4 * i]) : pixio::LoadLE32(&words[4 * i]);
         for (unsigned c = 0; c < order.channels; ++c) {
             const int sample = order.samples[c];
             const unsigned lowest = (packing == 5 ? 22 : 20) - 10 * sample;
@@ -44,11 +45,13 @@ Bytes Expected(const Bytes& words, bool swapped, int packing, const pixio::Unpac
     return out;
 }
 
-Bytes Unpacked(KernelSet set, const Bytes& words, bool swapped, const pixio::FourChannelShifts& shifts)
+Bytes Unpacked(KernelSet set, const Bytes& words, bool swapped,
+               const pixio::FourChannelShifts& shifts)
 {
     const size_t count = words.size() / 4;
     Bytes out(4 * count, 0xEE);
-    const size_t done = pixio::UnpackFourKernel(set)(words.data(), count, swapped, shifts, out.data());
+    const size_t done =
+        pixio::UnpackFourKernel(set)(words.data(), count, swapped, shifts, out.data());
     EXPECT_LE(done, count);
     pixio::UnpackFourKernel(KernelSet::Scalar)(words.data() + 4 * done, count - done, swapped,
                                                shifts, out.data() + 4 * done);
@@ -66,7 +69,8 @@ TEST(PackedWordKernels, EveryKernelGivesTheTopBitsInOrder)
                 const pixio::FourChannelShifts shifts = pixio::EightBitShifts(order, packing);
                 for (bool swapped : {false, true}) {
                     for (size_t count : counts) {
-                        const Bytes words = RandomWords(count, static_cast<uint32_t>(count * 7 + 1));
+                        const Bytes words =
+                            RandomWords(count, static_cast<uint32_t>(count * 7 + 1));
                         const Bytes expected = Expected(words, swapped, packing, order);
                         EXPECT_EQ(Unpacked(KernelSet::Scalar, words, swapped, shifts), expected)
                             << "scalar " << stored << "->" << target << " packing " << packing

@@ -118,7 +118,8 @@ std::vector<uint16_t> PackedSamples(const Source& source, const Bytes& pattern, 
                                                             : pattern[i * channels + at];
                 out.push_back(static_cast<uint16_t>((v << 2) | (v >> 6)));
             } else {
-                out.push_back(static_cast<uint16_t>(pixio::LoadLE16(&pattern[2 * (i * channels + at)]) >> 6));
+                out.push_back(
+                    static_cast<uint16_t>(pixio::LoadLE16(&pattern[2 * (i * channels + at)]) >> 6));
             }
         }
     }
@@ -144,11 +145,11 @@ TEST(PackedWrite, RoundTripsThroughTheReferenceDecoders)
         for (const char* extension : {".cin", ".dpx"}) {
             for (int nativeOrder : {0, 1}) {
                 const std::string path = TempPath(std::string("round") + extension);
-                const std::string label = std::string(source.name) + extension + " order " +
-                                          std::to_string(nativeOrder);
+                const std::string label =
+                    std::string(source.name) + extension + " order " + std::to_string(nativeOrder);
                 WithPackedImage(path, [&](auto& image) {
-                    TIMAGEINFO layout = {kWidth, kHeight, source.depth, FF_NONE, source.mode,
-                                         OR_TOPLEFT, source.model};
+                    TIMAGEINFO layout = {kWidth,      kHeight,    source.depth, FF_NONE,
+                                         source.mode, OR_TOPLEFT, source.model};
                     Bytes pixelsCopy = pattern;
                     image.SetImageInfo(layout);
                     image.SetBuffer(pixelsCopy.data(), true);
@@ -159,7 +160,8 @@ TEST(PackedWrite, RoundTripsThroughTheReferenceDecoders)
                 }
                 WithPackedImage(path, [&](auto& image) {
                     int order = -1;
-                    ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
+                    ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr),
+                              1);
                     EXPECT_EQ(order, nativeOrder) << label;
                     ASSERT_EQ(image.Unpack(16, CM_RGB, 1, nullptr, 0), 1);
                     const auto* wide = static_cast<const uint16_t*>(image.GetImageBuffer());
@@ -239,7 +241,8 @@ TEST(PackedWrite, CopiesKeepThePackedWords)
     ASSERT_EQ(image.ReadImage(source.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
     TCINImage copied(image);
     ASSERT_EQ(copied.WriteImage(original.c_str(), 0), 1);
-    EXPECT_EQ(ReferenceSamples(original), ReferenceSamples(ReferenceOf(CineonFixtures(), "le_rose.cin")));
+    EXPECT_EQ(ReferenceSamples(original),
+              ReferenceSamples(ReferenceOf(CineonFixtures(), "le_rose.cin")));
 
     // An image of another class gives its description only.
     TDPXImage other(static_cast<TImage*>(&image));
