@@ -84,6 +84,9 @@ public:
 
     int Resize(unsigned width, unsigned height, TFILTER filter);
     int Resize(float scaleX, float scaleY, TFILTER filter);
+    // Reverses the row order of a pixel-interleaved image; the orientation
+    // field is kept. An owned buffer is reversed in place; a caller's buffer
+    // is left as it is and the image gets a new owned one.
     int Flop();
 
 protected:

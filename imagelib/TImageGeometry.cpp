@@ -79,6 +79,24 @@ bool GatherPlaneFor(unsigned samplesPerPixel, const T* source, size_t strideSamp
     }
 }
 
+// Exchanges row i with row height - 1 - i for the upper half of the rows, a
+// piece at a time through a block that stays in the cache: one pass over the
+// pixels and no second buffer.
+void ReverseRowsInPlace(uint8_t* pixels, size_t stride, unsigned height)
+{
+    uint8_t block[4096];
+    for (size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        uint8_t* upper = pixels + top * stride;
+        uint8_t* lower = pixels + bottom * stride;
+        for (size_t done = 0; done < stride; done += sizeof block) {
+            const size_t piece = std::min(sizeof block, stride - done);
+            std::memcpy(block, upper + done, piece);
+            std::memcpy(upper + done, lower + done, piece);
+            std::memcpy(lower + done, block, piece);
+        }
+    }
+}
+
 }  // namespace
 
 int TImage::Resize(unsigned width, unsigned height, TFILTER filter)
@@ -182,6 +200,11 @@ int TImage::Flop()
         bytes &= ~1u;
     if (stride * info.height > bytes)
         return 0;
+    if (!external) {
+        ReverseRowsInPlace(static_cast<uint8_t*>(GetImageBuffer()), stride, info.height);
+        return 1;
+    }
+    // A caller's buffer is left as it is: the reversed rows go to a new owned one.
     auto* flopped = static_cast<uint8_t*>(pixio::AllocatePixels(bytes));
     if (!flopped)
         return 0;

@@ -1,6 +1,8 @@
 // Nearest-neighbour resizing and row reversal.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "OpenImage.h"
@@ -134,6 +136,59 @@ TEST(Flop, ReversesRowsAndKeepsOrientation)
     OpenImage planar = OpenImage::Make(1, 2, 8, CM_RGB, IM_PLANAR, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(planar.Flop(), 0);
     EXPECT_EQ(OpenImage().Flop(), 0);
+}
+
+// The rows of samples bottom to top.
+Samples ReversedRows(const Samples& samples, size_t rowSamples)
+{
+    Samples reversed;
+    for (size_t row = samples.size() / rowSamples; row-- > 0;)
+        reversed.insert(reversed.end(), samples.begin() + static_cast<ptrdiff_t>(row * rowSamples),
+                        samples.begin() + static_cast<ptrdiff_t>((row + 1) * rowSamples));
+    return reversed;
+}
+
+// An owned buffer is reversed in place; a wrapped caller's buffer is left as
+// it was and the image gets a new owned one. Rows longer than the in-place
+// exchange's block, odd and even heights, both depths.
+TEST(Flop, OwnedBuffersInPlaceWrappedOnesIntoANewBuffer)
+{
+    struct Layout {
+        unsigned width, height, depth;
+        TCOLORMODEL model;
+    };
+    const Layout layouts[] = {
+        {2, 3, 8, CM_GRAY}, {3, 1, 8, CM_RGB}, {1500, 4, 8, CM_BGRA}, {1025, 5, 16, CM_RGB}, {1100, 7, 8, CM_BGR},
+    };
+    for (const Layout& l : layouts) {
+        const unsigned channels = l.model == CM_GRAY ? 1 : (l.model == CM_BGRA ? 4 : 3);
+        const size_t rowSamples = static_cast<size_t>(l.width) * channels;
+        Samples samples(rowSamples * l.height);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<unsigned>(i * 7919 % (l.depth == 8 ? 251 : 65521));
+        const Samples expected = ReversedRows(samples, rowSamples);
+        const std::string name = std::to_string(l.width) + "x" + std::to_string(l.height) + "x" +
+                                 std::to_string(channels) + " at " + std::to_string(l.depth);
+
+        OpenImage owned = OpenImage::Make(l.width, l.height, l.depth, l.model, IM_PIXEL, samples);
+        const void* ownedBuffer = owned.GetImageBuffer();
+        ASSERT_EQ(owned.Flop(), 1) << name;
+        EXPECT_EQ(owned.GetImageBuffer(), ownedBuffer) << name;
+        EXPECT_EQ(owned.External(), 0) << name;
+        EXPECT_EQ(owned.Samples(), expected) << name;
+
+        OpenImage original = OpenImage::Make(l.width, l.height, l.depth, l.model, IM_PIXEL, samples);
+        std::vector<uint8_t> callers(original.GetBufferByteSize());
+        std::memcpy(callers.data(), original.GetImageBuffer(), callers.size());
+        const std::vector<uint8_t> before = callers;
+        TIMAGEINFO d = {l.width, l.height, l.depth, FF_NONE, IM_PIXEL, OR_BOTTOMLEFT, l.model};
+        OpenImage wrapped(d, static_cast<void*>(callers.data()));
+        ASSERT_EQ(wrapped.Flop(), 1) << name;
+        EXPECT_NE(wrapped.GetImageBuffer(), callers.data()) << name;
+        EXPECT_EQ(wrapped.External(), 0) << name;
+        EXPECT_EQ(wrapped.Samples(), expected) << name;
+        EXPECT_EQ(callers, before) << name;
+    }
 }
 
 }  // namespace
