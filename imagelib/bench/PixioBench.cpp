@@ -26,6 +26,7 @@ struct BenchFrame {
 };
 
 constexpr BenchFrame kFrames[] = {
+    {"Targa24", "frame24.tga"},
     {"Targa32", "frame32.tga"},
     {"TargaRLE", "frame_rle.tga"},
     {"TIFF16", "frame16.tif"},

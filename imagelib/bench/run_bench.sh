@@ -16,6 +16,7 @@ trap 'rm -rf "$frames"' EXIT
 # One test card, stored as each format the benchmark knows. ImageMagick
 # writes bottom-left Targa files, so the preparation includes the flop.
 ffmpeg -loglevel error -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 "$frames/card.png"
+convert "$frames/card.png" -type TrueColor "$frames/frame24.tga"
 convert "$frames/card.png" -alpha set -type TrueColorAlpha "$frames/frame32.tga"
 convert "$frames/card.png" -type TrueColor -compress RLE "$frames/frame_rle.tga"
 convert "$frames/card.png" -type TrueColor bmp3:"$frames/frame24.bmp"

@@ -2,6 +2,7 @@
 // file or a memory block, single pixels, and the writer.
 #include "TTGAImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "HeaderField.h"
@@ -10,6 +11,7 @@
 #include "PixelMemory.h"
 #include "SizeGuard.h"
 #include "TargaRle.h"
+#include "imaging/WidenToOpaque.h"
 
 namespace {
 
@@ -43,6 +45,27 @@ constexpr uint32_t kLargestSide = 65535;
 // Descriptor bit 5: rows stored top first; bit 4: pixels stored right to left.
 constexpr uint32_t kTopOrigin = 0x20;
 constexpr uint32_t kRightOrigin = 0x10;
+
+// Pixels widened per read of ReadWidened: 48 KB of file data, which stay in
+// the cache between the read and the widening.
+constexpr uint64_t kWidenedPixelsPerRead = 16384;
+
+// Reads pixels of 24-bit data at the file's position and widens them to B, G,
+// R, A at out, a block at a time.
+bool ReadWidened(pixio::InputFile& file, uint8_t* out, uint64_t pixels)
+{
+    const uint64_t perRead = std::min(pixels, kWidenedPixelsPerRead);
+    const pixio::ScratchBlock block = pixio::AllocateScratch(3 * perRead);
+    if (!block)
+        return false;
+    for (uint64_t done = 0; done < pixels; done += perRead) {
+        const size_t count = static_cast<size_t>(std::min(perRead, pixels - done));
+        if (!file.Read(block.get(), 3 * count))
+            return false;
+        platform::imaging::WidenToOpaque(block.get(), out + 4 * done, count);
+    }
+    return true;
+}
 
 TORIENTATION OrientationOf(uint32_t descriptor)
 {
@@ -157,38 +180,47 @@ int TTGAImage::PeekImageInfo(const char* path, int& nativeOrder)
     return ReadHeader(file, nativeOrder);
 }
 
+bool TTGAImage::OpenPixelData(const char* path, int& nativeOrder, pixio::InputFile& file,
+                              uint64_t& bytes, uint64_t& available)
+{
+    if (!file.Open(path))
+        return false;
+    file.ExpectSequential();
+    if (!ReadHeader(file, nativeOrder) ||
+        !pixio::PixelBufferBytes({GetScanlineSize(), info.height}, bytes))
+        return false;
+    uint64_t fileSize = 0;
+    if (!file.Size(fileSize)) {
+        available = bytes;
+        return true;
+    }
+    if (!HoldsPixelData(fileSize, bytes))
+        return false;
+    available = fileSize - PixelDataOffset();
+    return true;
+}
+
 int TTGAImage::ReadImage(const char* path, int& nativeOrder, void* buffer, unsigned bufferSize,
                          int /*toNative*/, TIMAGEINFO* description, TRECT* rect)
 {
     if (description || rect)
         return 0;
     pixio::InputFile file;
-    if (!file.Open(path))
-        return 0;
-    file.ExpectSequential();
-    if (!ReadHeader(file, nativeOrder))
-        return 0;
-    uint64_t bytes = 0;
-    if (!pixio::PixelBufferBytes({GetScanlineSize(), info.height}, bytes))
-        return 0;
-    uint64_t fileSize = 0;
-    const bool sized = file.Size(fileSize);
-    if (sized && !HoldsPixelData(fileSize, bytes))
+    uint64_t bytes = 0, available = 0;
+    if (!OpenPixelData(path, nativeOrder, file, bytes, available))
         return 0;
     ClearImageBuffer();
     if (!AcquireReadBuffer(buffer, bufferSize, bytes))
         return FailWithoutBuffer();
-    const uint64_t offset = PixelDataOffset();
-    if (!file.Seek(offset))
+    if (!file.Seek(PixelDataOffset()))
         return FailWithoutBuffer();
     if (!IsRunLength())
         return file.Read(buffer8, bytes) ? 1 : FailWithoutBuffer();
 
-    const uint64_t packetBytes = sized ? fileSize - offset : bytes;
-    pixio::ScratchBlock packets = pixio::AllocateScratch(packetBytes);
+    pixio::ScratchBlock packets = pixio::AllocateScratch(available);
     if (!packets)
         return FailWithoutBuffer();
-    const size_t delivered = file.ReadUpTo(packets.get(), packetBytes);
+    const size_t delivered = file.ReadUpTo(packets.get(), available);
     const size_t decoded =
         pixio::DecodeTargaRle(packets.get(), delivered, buffer8, bytes, GetChannelNumber());
     return decoded == bytes ? 1 : FailWithoutBuffer();
@@ -226,7 +258,23 @@ int TTGAImage::ReadMemFileImage(unsigned char* block, unsigned blockSize, int& n
 int TTGAImage::ReadGraphicCardFriendlyImage(const char* path, int& nativeOrder, int /*unpack*/,
                                             void* buffer, unsigned bufferSize)
 {
-    return ReadGraphicCardFriendlyImageByConversion(path, nativeOrder, buffer, bufferSize);
+    pixio::InputFile file;
+    uint64_t stored = 0, available = 0;
+    if (!OpenPixelData(path, nativeOrder, file, stored, available))
+        return 0;
+    if (IsRunLength() || info.colorModel != CM_BGR)
+        return ReadGraphicCardFriendlyImageByConversion(path, nativeOrder, buffer, bufferSize);
+    // Uncompressed 24-bit pixels are widened as they are read, straight into
+    // the B, G, R, A buffer: one pass, no 24-bit copy of the whole image.
+    uint64_t bytes = 0;
+    if (!pixio::PixelBufferBytes({4u, info.width, info.height}, bytes))
+        return 0;
+    ClearImageBuffer();
+    if (!AcquireReadBuffer(buffer, bufferSize, bytes) || !file.Seek(PixelDataOffset()) ||
+        !ReadWidened(file, buffer8, bytes / 4))
+        return FailWithoutBuffer();
+    info.colorModel = CM_BGRA;
+    return 1;
 }
 
 int TTGAImage::ReadOverlay(void* block, int blockSize, TImage* target, const char* /*tempFolder*/,

@@ -65,6 +65,12 @@ private:
     int SampleThumbRows(pixio::InputFile& file, unsigned width, unsigned height);
     // Reads the header of an open file into the held header and checks it.
     int ReadHeader(pixio::InputFile& file, int& nativeOrder);
+    // The steps of a whole-image read before the buffer is touched: opens the
+    // file, checks its header, takes the bytes of the pixels as stored and
+    // checks that the file can deliver them; available receives the bytes
+    // after the pixel data offset (bytes when the file's size is unknown).
+    bool OpenPixelData(const char* path, int& nativeOrder, pixio::InputFile& file, uint64_t& bytes,
+                       uint64_t& available);
 
     uint8_t header[kHeaderSize];
 };

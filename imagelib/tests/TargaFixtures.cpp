@@ -18,6 +18,10 @@ constexpr const char* kRoseAlpha =
 // (descriptor bit 5), run-length-encoded unless told otherwise or unless
 // packets would not pay (the noisy B, G, R, A card).
 constexpr const char* kCard = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=37x21 -frames:v 1";
+// Frames of more pixels than the display-ready read takes from the file at
+// once (16384), in no whole number of those blocks.
+constexpr const char* kLargeRose = "convert rose: -resize 301x203! -type TrueColor";
+constexpr const char* kLargeCard = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=301x203 -frames:v 1";
 
 std::string Command(const std::string& tool, const std::string& options)
 {
@@ -40,6 +44,8 @@ const std::vector<ReferenceTarga>& ReferenceTargas()
         {"ff_bgr.tga", Command(kCard, "-pix_fmt bgr24 -rle 0"), CM_BGR, OR_TOPLEFT, false},
         {"ff_bgra.tga", Command(kCard, "-vf format=bgra,geq=b='X*6':g='Y*12':r=128:a='X*5+Y'"),
          CM_BGRA, OR_TOPLEFT, false},
+        {"im_bgr_large.tga", Command(kLargeRose, ""), CM_BGR, OR_BOTTOMLEFT, false},
+        {"ff_bgr_large.tga", Command(kLargeCard, "-pix_fmt bgr24 -rle 0"), CM_BGR, OR_TOPLEFT, false},
     };
     return files;
 }

@@ -192,12 +192,17 @@ TEST(TargaCallerBuffer, DisplayReadLandsInTheCallersBuffer)
         EXPECT_EQ(std::memcmp(&buffer[i * 4], &pixels[i * 3], 3), 0) << i;
         EXPECT_EQ(buffer[i * 4 + 3], 255);
     }
-    for (unsigned tooSmall : {24u, 20u}) {
+    // A buffer too small for the B, G, R, A pixels (even if it could hold
+    // the stored ones) is refused before anything is written into it.
+    for (unsigned tooSmall : {31u, 24u, 20u}) {
+        std::vector<uint8_t> small(32, 0xEE);
         TTGAImage image;
         int order = 0;
-        EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, buffer.data(), tooSmall),
+        EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, small.data(), tooSmall),
                   0)
             << tooSmall;
+        EXPECT_EQ(image.GetImageBuffer(), nullptr) << tooSmall;
+        EXPECT_EQ(small, std::vector<uint8_t>(32, 0xEE)) << tooSmall;
     }
 }
 

@@ -230,6 +230,30 @@ TEST_P(HandMadeFile, ReadsFromFileAndMemory)
     EXPECT_EQ(fromMemory == image, 1);
 }
 
+// The display-ready read gives the stored pixels with an opaque alpha added
+// to 24-bit ones (widened while read for uncompressed files, converted after
+// decoding for run-length ones), wherever the pixel data begins.
+TEST_P(HandMadeFile, DisplayReadWidensTheStoredPixels)
+{
+    const HandMade& c = GetParam();
+    const std::string path = TempPath(CaseName(c.name) + ".tga");
+    WriteBytes(path, MakeTarga(c.header, c.payload));
+    Bytes expected = c.stored;
+    if (c.header.pixelDepth == 24) {
+        expected.clear();
+        for (size_t i = 0; i < c.stored.size(); i += 3)
+            expected.insert(expected.end(), {c.stored[i], c.stored[i + 1], c.stored[i + 2], 255});
+    }
+
+    TTGAImage image;
+    int nativeOrder = 0;
+    ASSERT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 1);
+    EXPECT_EQ(image.GetColorModel(), CM_BGRA);
+    EXPECT_EQ(image.GetOrientation(), c.orientation);
+    const auto* data = static_cast<const uint8_t*>(image.GetImageBuffer());
+    EXPECT_EQ(Bytes(data, data + image.GetBufferByteSize()), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, HandMadeFile, testing::ValuesIn(HandMadeFiles()),
                          [](const testing::TestParamInfo<HandMade>& info) {
                              return CaseName(info.param.name);
