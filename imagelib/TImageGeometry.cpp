@@ -54,6 +54,8 @@ void GatherPlane(const T* source, size_t strideSamples, T* dest, const std::vect
     P* out = reinterpret_cast<P*>(dest);
     for (uint32_t row : rows) {
         const T* line = source + row * strideSamples;
+        // Four pixels per turn: the loop's own steps cost as much as a copy.
+#pragma GCC unroll 4
         for (size_t x = 0; x < width; ++x)
             std::memcpy(&out[x], line + static_cast<size_t>(columns[x]) * K, sizeof(P));
         out += width;
