@@ -322,9 +322,9 @@ std::vector<uint32_t> WordsOf(const Bytes& file, size_t count)
     return words;
 }
 
-Bytes MakeCineon(const PackedSpec& spec, const std::vector<uint32_t>& words)
+Bytes MakeCineon(const PackedPlan& plan, const std::vector<uint32_t>& words)
 {
-    const bool le = spec.littleEndian;
+    const bool le = plan.littleEndian;
     Bytes file(2048, 0);
     Store32(file, 0, 0x802A5FD7, le);
     Store32(file, 4, 2048, le);
@@ -332,18 +332,18 @@ Bytes MakeCineon(const PackedSpec& spec, const std::vector<uint32_t>& words)
     Store32(file, 12, 1024, le);
     Store32(file, 20, static_cast<uint32_t>(2048 + 4 * words.size()), le);
     std::memcpy(&file[24], "V4.5", 4);
-    file[192] = static_cast<uint8_t>(spec.orientation);
+    file[192] = static_cast<uint8_t>(plan.orientation);
     file[193] = 3;
     for (size_t c = 0; c < 3; ++c) {
         const size_t record = 196 + 28 * c;
-        file[record + 1] = spec.colourCodes[c];
+        file[record + 1] = plan.colourCodes[c];
         file[record + 2] = 10;
-        Store32(file, record + 4, spec.width, le);
-        Store32(file, record + 8, spec.height, le);
+        Store32(file, record + 4, plan.width, le);
+        Store32(file, record + 8, plan.height, le);
     }
-    file[680] = spec.interleave;
-    file[681] = spec.packing;
-    file[682] = spec.dataSigned;
+    file[680] = plan.interleave;
+    file[681] = plan.packing;
+    file[682] = plan.dataSigned;
     for (uint32_t word : words) {
         file.resize(file.size() + 4);
         Store32(file, file.size() - 4, word, le);
@@ -351,26 +351,26 @@ Bytes MakeCineon(const PackedSpec& spec, const std::vector<uint32_t>& words)
     return file;
 }
 
-Bytes MakeDpx(const PackedSpec& spec, const std::vector<uint32_t>& words)
+Bytes MakeDpx(const PackedPlan& plan, const std::vector<uint32_t>& words)
 {
-    const bool le = spec.littleEndian;
+    const bool le = plan.littleEndian;
     Bytes file(2048, 0);
     std::memcpy(&file[0], le ? "XPDS" : "SDPX", 4);
     Store32(file, 4, 2048, le);
     std::memcpy(&file[8], "V1.0", 4);
     Store32(file, 16, static_cast<uint32_t>(2048 + 4 * words.size()), le);
     Store32(file, 24, 1664, le);
-    Store32(file, 28, spec.industrySize, le);
-    Store16(file, 768, static_cast<uint16_t>(spec.orientation), le);
-    Store16(file, 770, spec.elements, le);
-    Store32(file, 772, spec.width, le);
-    Store32(file, 776, spec.height, le);
-    for (size_t e = 0; e < std::min<size_t>(spec.elements, 8); ++e) {
+    Store32(file, 28, plan.industrySize, le);
+    Store16(file, 768, static_cast<uint16_t>(plan.orientation), le);
+    Store16(file, 770, plan.elements, le);
+    Store32(file, 772, plan.width, le);
+    Store32(file, 776, plan.height, le);
+    for (size_t e = 0; e < std::min<size_t>(plan.elements, 8); ++e) {
         const size_t record = 780 + 72 * e;
-        file[record + 20] = spec.descriptor;
-        file[record + 23] = spec.bitSize;
+        file[record + 20] = plan.descriptor;
+        file[record + 23] = plan.bitSize;
         Store16(file, record + 24, 1, le);
-        Store16(file, record + 26, spec.encoding, le);
+        Store16(file, record + 26, plan.encoding, le);
         Store32(file, record + 28, 2048, le);
     }
     for (uint32_t word : words) {

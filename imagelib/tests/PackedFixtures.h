@@ -36,7 +36,7 @@ std::vector<uint32_t> WordsOf(const Bytes& file, size_t count);
 // A file made from scratch: the header fields the readers use, in the byte
 // order asked, then the words as given (machine-order values), stored in
 // that byte order.
-struct PackedSpec {
+struct PackedPlan {
     uint32_t width = 0;
     uint32_t height = 0;
     bool littleEndian = false;
@@ -53,8 +53,8 @@ struct PackedSpec {
     uint8_t descriptor = 50;
     uint32_t industrySize = 384;
 };
-Bytes MakeCineon(const PackedSpec& spec, const std::vector<uint32_t>& words);
-Bytes MakeDpx(const PackedSpec& spec, const std::vector<uint32_t>& words);
+Bytes MakeCineon(const PackedPlan& plan, const std::vector<uint32_t>& words);
+Bytes MakeDpx(const PackedPlan& plan, const std::vector<uint32_t>& words);
 
 // A left-justified word of three 10-bit samples.
 constexpr uint32_t Word(uint32_t s0, uint32_t s1, uint32_t s2)

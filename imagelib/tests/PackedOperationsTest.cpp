@@ -31,17 +31,17 @@ constexpr Layout kLayouts[] = {
 
 std::string CineonPixel(const Layout& layout)
 {
-    PackedSpec spec{
+    PackedPlan plan{
         .width = 1, .height = 1, .littleEndian = layout.littleEndian, .packing = layout.packing};
     uint32_t word = layout.bgr ? Word(kBlue, kGreen, kRed) : Word(kRed, kGreen, kBlue);
     if (layout.bgr) {
-        spec.colourCodes[0] = 3;
-        spec.colourCodes[2] = 1;
+        plan.colourCodes[0] = 3;
+        plan.colourCodes[2] = 1;
     }
     if (layout.packing == 6)
         word >>= 2;
     const std::string path = TempPath(std::string(layout.name) + ".cin");
-    WriteBytes(path, MakeCineon(spec, {word}));
+    WriteBytes(path, MakeCineon(plan, {word}));
     return path;
 }
 
@@ -145,43 +145,43 @@ struct HeaderCase {
 std::vector<HeaderCase> HeaderCases()
 {
     const std::vector<uint32_t> words(6, Word(1, 2, 3));
-    const PackedSpec base{.width = 3, .height = 2};
+    const PackedPlan base{.width = 3, .height = 2};
     auto cineon = [&](auto change) {
-        PackedSpec spec = base;
-        change(spec);
-        return MakeCineon(spec, words);
+        PackedPlan plan = base;
+        change(plan);
+        return MakeCineon(plan, words);
     };
     auto dpx = [&](auto change) {
-        PackedSpec spec = base;
-        change(spec);
-        return MakeDpx(spec, words);
+        PackedPlan plan = base;
+        change(plan);
+        return MakeDpx(plan, words);
     };
-    auto same = [](PackedSpec&) {};
+    auto same = [](PackedPlan&) {};
     std::vector<HeaderCase> cases = {
-        {"cineon interleave 1", cineon([](PackedSpec& s) { s.interleave = 1; }), false},
-        {"cineon packing 0", cineon([](PackedSpec& s) { s.packing = 0; }), false},
-        {"cineon packing 7", cineon([](PackedSpec& s) { s.packing = 7; }), false},
-        {"cineon signed data", cineon([](PackedSpec& s) { s.dataSigned = 1; }), false},
-        {"cineon orientation 7", cineon([](PackedSpec& s) { s.orientation = 7; }), true},
-        {"dpx bit size 12", dpx([](PackedSpec& s) { s.bitSize = 12; }), false},
-        {"dpx bit size 8", dpx([](PackedSpec& s) { s.bitSize = 8; }), false},
-        {"dpx encoding 1", dpx([](PackedSpec& s) { s.encoding = 1; }), false},
-        {"dpx orientation 8", dpx([](PackedSpec& s) { s.orientation = 8; }), false},
-        {"dpx orientation 65535", dpx([](PackedSpec& s) { s.orientation = 65535; }), false},
-        {"dpx 9 elements", dpx([](PackedSpec& s) { s.elements = 9; }), false},
-        {"dpx 9 elements little-endian", dpx([](PackedSpec& s) {
+        {"cineon interleave 1", cineon([](PackedPlan& s) { s.interleave = 1; }), false},
+        {"cineon packing 0", cineon([](PackedPlan& s) { s.packing = 0; }), false},
+        {"cineon packing 7", cineon([](PackedPlan& s) { s.packing = 7; }), false},
+        {"cineon signed data", cineon([](PackedPlan& s) { s.dataSigned = 1; }), false},
+        {"cineon orientation 7", cineon([](PackedPlan& s) { s.orientation = 7; }), true},
+        {"dpx bit size 12", dpx([](PackedPlan& s) { s.bitSize = 12; }), false},
+        {"dpx bit size 8", dpx([](PackedPlan& s) { s.bitSize = 8; }), false},
+        {"dpx encoding 1", dpx([](PackedPlan& s) { s.encoding = 1; }), false},
+        {"dpx orientation 8", dpx([](PackedPlan& s) { s.orientation = 8; }), false},
+        {"dpx orientation 65535", dpx([](PackedPlan& s) { s.orientation = 65535; }), false},
+        {"dpx 9 elements", dpx([](PackedPlan& s) { s.elements = 9; }), false},
+        {"dpx 9 elements little-endian", dpx([](PackedPlan& s) {
              s.elements = 9;
              s.littleEndian = true;
          }),
          false},
-        {"dpx 65535 elements", dpx([](PackedSpec& s) { s.elements = 65535; }), false},
-        {"dpx 8 elements", dpx([](PackedSpec& s) { s.elements = 8; }), true},
-        {"dpx no element", dpx([](PackedSpec& s) { s.elements = 0; }), true},
-        {"dpx luma descriptor", dpx([](PackedSpec& s) { s.descriptor = 6; }), true},
-        {"dpx orientation 7", dpx([](PackedSpec& s) { s.orientation = 7; }), true},
+        {"dpx 65535 elements", dpx([](PackedPlan& s) { s.elements = 65535; }), false},
+        {"dpx 8 elements", dpx([](PackedPlan& s) { s.elements = 8; }), true},
+        {"dpx no element", dpx([](PackedPlan& s) { s.elements = 0; }), true},
+        {"dpx luma descriptor", dpx([](PackedPlan& s) { s.descriptor = 6; }), true},
+        {"dpx orientation 7", dpx([](PackedPlan& s) { s.orientation = 7; }), true},
     };
     // A second element of another bit size.
-    Bytes twelve = dpx([](PackedSpec& s) { s.elements = 2; });
+    Bytes twelve = dpx([](PackedPlan& s) { s.elements = 2; });
     twelve[780 + 72 + 23] = 12;
     cases.push_back({"dpx second element 12 bits", twelve, false});
     Bytes magic = cineon(same);
