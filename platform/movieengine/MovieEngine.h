@@ -34,7 +34,7 @@ constexpr OSType FourCC(char a, char b, char c, char d)
 // Error results.
 constexpr OSErr noErr = 0;
 constexpr OSErr ioErr = -36;
-constexpr OSErr fnfErr = -43;           // the file named in a file specification does not exist
+constexpr OSErr fnfErr = -43;           // the file named in a file record does not exist
 constexpr OSErr bdNamErr = -37;         // an empty file name
 constexpr OSErr fnOpnErr = -38;         // the movie's file is not open
 constexpr OSErr dupFNErr = -48;         // the file exists and is not to be replaced
@@ -148,8 +148,8 @@ struct Operations {
     OSErr (*GetGWorld)(CGrafPtr* port, GDHandle* device);
     OSErr (*SetGWorld)(CGrafPtr port, GDHandle device);
     OSErr (*GetGWorldPixMap)(GWorldPtr world, PixMapHandle* pixels);
-    OSErr (*FSMakeFSSpec)(int16_t vRefNum, int32_t dirID, const unsigned char* name, FSSpec* spec);
-    OSErr (*CreateMovieFile)(const FSSpec* spec, OSType creator, int16_t script, int32_t flags, int16_t* resRefNum,
+    OSErr (*FSMakeFSSpec)(int16_t vRefNum, int32_t dirID, const unsigned char* name, FSSpec* fileSpec);
+    OSErr (*CreateMovieFile)(const FSSpec* fileSpec, OSType creator, int16_t script, int32_t flags, int16_t* resRefNum,
                              Movie* movie);
     OSErr (*CloseMovieFile)(int16_t resRefNum);
     OSErr (*DisposeMovie)(Movie movie);

@@ -50,38 +50,38 @@ OSErr StartFile(MovieRecord& movie)
 
 }  // namespace
 
-OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const unsigned char* name, FSSpec* spec)
+OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const unsigned char* name, FSSpec* fileSpec)
 {
     OSErr error;
     if (!Enter("FSMakeFSSpec", error))
         return error;
-    if (!name || !spec)
+    if (!name || !fileSpec)
         return paramErr;
-    spec->vRefNum = vRefNum;
-    spec->parID = dirID;
-    std::memcpy(spec->name, name, static_cast<size_t>(name[0]) + 1);
+    fileSpec->vRefNum = vRefNum;
+    fileSpec->parID = dirID;
+    std::memcpy(fileSpec->name, name, static_cast<size_t>(name[0]) + 1);
     if (name[0] == 0)
         return bdNamErr;
     struct stat status {};
-    // The specification is made either way; the result only tells whether
+    // The file record is made either way; the result only tells whether
     // the file exists already.
     return lstat(PathOf(name).c_str(), &status) == 0 ? noErr : fnfErr;
 }
 
-OSErr CreateMovieFile(const FSSpec* spec, OSType, int16_t, int32_t flags, int16_t* resRefNum, Movie* movie)
+OSErr CreateMovieFile(const FSSpec* fileSpec, OSType, int16_t, int32_t flags, int16_t* resRefNum, Movie* movie)
 {
     OSErr error;
     EngineState* engine = Enter("CreateMovieFile", error);
     if (!engine)
         return error;
-    if (!spec || !resRefNum || !movie)
+    if (!fileSpec || !resRefNum || !movie)
         return paramErr;
     *resRefNum = 0;
     *movie = nullptr;
-    if (spec->name[0] == 0)
+    if (fileSpec->name[0] == 0)
         return bdNamErr;
     auto record = std::make_unique<MovieRecord>();
-    record->file = MovieFile::Create(PathOf(spec->name), (flags & createMovieFileDeleteCurFile) != 0, error);
+    record->file = MovieFile::Create(PathOf(fileSpec->name), (flags & createMovieFileDeleteCurFile) != 0, error);
     if (!record->file)
         return error;
     record->refNum = engine->NextRefNum();

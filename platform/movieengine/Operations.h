@@ -21,8 +21,8 @@ OSErr GetMaxCompressionSize(PixMapHandle src, const Rect* srcRect, int16_t color
 OSErr CompressImage(PixMapHandle src, const Rect* srcRect, CodecQ quality, CodecType cType,
                     ImageDescriptionHandle desc, Ptr data);
 
-OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const unsigned char* name, FSSpec* spec);
-OSErr CreateMovieFile(const FSSpec* spec, OSType creator, int16_t script, int32_t flags, int16_t* resRefNum,
+OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const unsigned char* name, FSSpec* fileSpec);
+OSErr CreateMovieFile(const FSSpec* fileSpec, OSType creator, int16_t script, int32_t flags, int16_t* resRefNum,
                       Movie* movie);
 OSErr CloseMovieFile(int16_t resRefNum);
 OSErr DisposeMovie(Movie movie);
