@@ -10,7 +10,14 @@
 namespace pixio {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+// Recycled blocks would hide use-after-free and overflow reports from
+// AddressSanitizer: GCC announces it by a macro, clang by a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PIXIO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PIXIO_ADDRESS_SANITIZER)
 constexpr bool kRecycle = false;
 #else
 constexpr bool kRecycle = true;

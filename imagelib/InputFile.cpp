@@ -18,8 +18,27 @@ bool InputFile::Open(const char* path)
 {
     if (!path || !*path || fd_ >= 0)
         return false;
-    fd_ = open(path, O_RDONLY | O_CLOEXEC);
+    fd_ = OpenRegular(path);
     return fd_ >= 0;
+}
+
+// The open does not wait for a writer (a FIFO would block it forever); only
+// a regular file is kept, and its descriptor is made blocking again.
+int InputFile::OpenRegular(const char* path)
+{
+    if (!path || !*path)
+        return -1;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool InputFile::Adopt(int fd)

@@ -14,8 +14,13 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
-    // False for a null or empty path or a file that cannot be opened.
+    // False for a null or empty path, a file that cannot be opened or one
+    // that is not a regular file (FIFOs, devices and folders are refused
+    // without waiting on them).
     bool Open(const char* path);
+    // A read-only descriptor of the regular file at path (the caller closes
+    // it), or -1 on the same refusals as Open.
+    static int OpenRegular(const char* path);
     // Takes over an open descriptor (closed with the object); false for a
     // negative one.
     bool Adopt(int fd);

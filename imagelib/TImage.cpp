@@ -7,6 +7,7 @@
 
 #include "Numeric.h"
 #include "PixelMemory.h"
+#include "SizeGuard.h"
 
 namespace {
 
@@ -129,18 +130,27 @@ int TImage::IsValid() const
     return info.width != 0 && info.height != 0 && depthOk && oneBuffer && modeOk;
 }
 
+namespace {
+
+// Sizes are worked out in 64 bits; one that the 32-bit sizes of the image
+// model cannot express is 0, the size of an image without pixels.
+unsigned ModelSize(uint64_t bytes)
+{
+    return bytes <= UINT32_MAX ? static_cast<unsigned>(bytes) : 0u;
+}
+
+}  // namespace
+
 unsigned TImage::GetScanlineSize() const
 {
-    if (info.intlMode == IM_PLANAR)
-        return info.bitDepth * info.width / 8;
-    return GetChannelNumber() * info.bitDepth * info.width / 8;
+    const uint64_t channels = info.intlMode == IM_PLANAR ? 1 : GetChannelNumber();
+    return ModelSize(channels * info.bitDepth * info.width / 8);
 }
 
 unsigned TImage::GetBufferByteSize() const
 {
-    if (info.intlMode == IM_PLANAR)
-        return GetScanlineSize() * GetChannelNumber() * info.height;
-    return GetScanlineSize() * info.height;
+    const uint64_t planes = info.intlMode == IM_PLANAR ? GetChannelNumber() : 1;
+    return ModelSize(uint64_t{GetScanlineSize()} * planes * info.height);
 }
 
 unsigned TImage::GetChannelNumber(TCOLORMODEL* model) const
@@ -192,6 +202,16 @@ void TImage::InstallBuffer(void* buffer, int isExternal)
     else
         buffer8 = static_cast<uint8_t*>(buffer);
     external = isExternal;
+}
+
+bool TImage::Describe(const TIMAGEINFO& described)
+{
+    if (!pixio::WithinImageLimits(described.width, described.height))
+        return false;
+    if (!(described == info))
+        ClearImageBuffer();
+    info = described;
+    return true;
 }
 
 int TImage::FailWithoutBuffer()

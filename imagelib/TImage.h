@@ -102,6 +102,11 @@ protected:
     // Installs a buffer of the current bit depth (8-bit pointer for depths 8
     // and 10, 16-bit pointer for 16) and records whether it is owned.
     void InstallBuffer(void* buffer, int isExternal);
+    // Takes the description a file's header gives. Pixels held under a
+    // different description are released first, so that a reused object
+    // never keeps a buffer its description does not fit. False, with
+    // nothing changed, for an extent beyond the image limits (SizeGuard.h).
+    bool Describe(const TIMAGEINFO& described);
     // Releases the buffer and leaves the image without one; the failure path
     // of every read.
     int FailWithoutBuffer();

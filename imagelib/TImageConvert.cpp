@@ -9,6 +9,7 @@
 
 #include "Numeric.h"
 #include "PixelMemory.h"
+#include "SizeGuard.h"
 #include "TImage.h"
 #include "imaging/WidenToOpaque.h"
 
@@ -256,7 +257,7 @@ int TImage::ChangeColorModel(TCOLORMODEL target, float red, float green, float b
         return 0;
     const size_t n = static_cast<size_t>(info.width) * info.height;
     uint64_t bytes = 0;
-    if (!pixio::CheckedProduct({toChannels, n, info.bitDepth / 8u}, bytes))
+    if (!pixio::PixelBufferBytes({toChannels, n, info.bitDepth / 8u}, bytes))
         return 0;
     void* converted = pixio::AllocatePixels(bytes);
     if (!converted)
@@ -285,7 +286,7 @@ int TImage::ChangeInterleaveMode(TINTLMODE target)
     if (bytes % 4 != 0 && HasPaddedRows(info.fileFormat))
         return 0;
     const unsigned channels = GetChannelNumber();
-    if (!IsValid() || channels == 0)
+    if (!IsValid() || channels == 0 || bytes == 0)
         return 0;
     void* arranged = pixio::AllocatePixels(bytes);
     if (!arranged)
@@ -305,7 +306,10 @@ int TImage::ChangeBitDepth(unsigned target, int swapped)
     if (!IsValid() || (target != 8 && target != 16))
         return 0;
     const size_t samples = GetBufferByteSize() / (info.bitDepth / 8);
-    void* changed = pixio::AllocatePixels(static_cast<uint64_t>(samples) * (target / 8));
+    uint64_t bytes = 0;
+    if (!pixio::PixelBufferBytes({samples, target / 8}, bytes))
+        return 0;
+    void* changed = pixio::AllocatePixels(bytes);
     if (!changed)
         return 0;
     if (target == 16) {

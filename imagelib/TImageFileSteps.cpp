@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "InputFile.h"
 #include "TImage.h"
 
 int TImage::ReadGraphicCardFriendlyImageByConversion(const char* path, int& nativeOrder,
@@ -81,9 +82,7 @@ int TImage::ReadImageToRectBufferFromPath(const char* path, int& nativeOrder, TI
                                           int destWidth, int rowCount, int firstRow,
                                           int destBitsPerPixel, void* destBuffer)
 {
-    if (!path || !*path)
-        return 0;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = pixio::InputFile::OpenRegular(path);
     if (fd < 0)
         return 0;
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);

@@ -121,14 +121,14 @@ int TBMPImage::Initialize(int& nativeOrder)
         return 0;
     const uint32_t height = GetField(header, kHeight);
     const bool bottomFirst = static_cast<int32_t>(height) > 0;
-    info.width = GetField(header, kWidth);
-    info.height = bottomFirst ? height : 0u - height;
-    info.bitDepth = 8;
-    info.fileFormat = FF_BMP;
-    info.intlMode = IM_PIXEL;
-    info.orientation = bottomFirst ? OR_BOTTOMLEFT : OR_TOPLEFT;
-    info.colorModel = bits == 24 ? CM_BGR : CM_BGRA;
-    return 1;
+    const TIMAGEINFO described = {GetField(header, kWidth),
+                                  bottomFirst ? height : 0u - height,
+                                  8,
+                                  FF_BMP,
+                                  IM_PIXEL,
+                                  bottomFirst ? OR_BOTTOMLEFT : OR_TOPLEFT,
+                                  bits == 24 ? CM_BGR : CM_BGRA};
+    return Describe(described) ? 1 : 0;
 }
 
 bool TBMPImage::IsIndexed() const

@@ -226,13 +226,15 @@ int TCINImage::Initialize(int& nativeOrder)
     const bool bgr = IsOneOf(GetField(channel[0], kDesignatorCode), 3, 6) &&
                      IsOneOf(GetField(channel[1], kDesignatorCode), 2, 5) &&
                      IsOneOf(GetField(channel[2], kDesignatorCode), 1, 4);
-    info.width = GetField(channel[0], kPixelsPerLine);
-    info.height = GetField(channel[0], kLinesPerImage);
-    info.bitDepth = kSampleBits;
-    info.fileFormat = FF_CINEON;
-    info.intlMode = IM_PIXEL;
-    info.orientation = OrientationOf(code);
-    info.colorModel = bgr ? CM_BGR : CM_RGB;
+    const TIMAGEINFO described = {GetField(channel[0], kPixelsPerLine),
+                                  GetField(channel[0], kLinesPerImage),
+                                  kSampleBits,
+                                  FF_CINEON,
+                                  IM_PIXEL,
+                                  OrientationOf(code),
+                                  bgr ? CM_BGR : CM_RGB};
+    if (!Describe(described))
+        return 0;
     SetPackedState(static_cast<int>(packing));
     return 1;
 }

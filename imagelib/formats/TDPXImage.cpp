@@ -272,13 +272,15 @@ int TDPXImage::Initialize(int& nativeOrder)
     const uint32_t code = GetField(header, kOrientation);
     if (code > kLargestOrientationCode)
         return 0;
-    info.width = GetField(header, kPixelsPerLine);
-    info.height = GetField(header, kLinesPerElement);
-    info.bitDepth = kSampleBits;
-    info.fileFormat = FF_DPX;
-    info.intlMode = IM_PIXEL;
-    info.orientation = OrientationOf(code);
-    info.colorModel = CM_RGB;
+    const TIMAGEINFO described = {GetField(header, kPixelsPerLine),
+                                  GetField(header, kLinesPerElement),
+                                  kSampleBits,
+                                  FF_DPX,
+                                  IM_PIXEL,
+                                  OrientationOf(code),
+                                  CM_RGB};
+    if (!Describe(described))
+        return 0;
     packed = 1;
     return 1;
 }

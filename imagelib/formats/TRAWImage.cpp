@@ -64,8 +64,7 @@ bool TRAWImage::DescribeFrame(uint64_t byteCount)
     RAWImageSize(byteCount, width, height);
     if (width == 0 || height == 0)
         return false;
-    info = pixio::VideoFrameInfo(width, height, FF_RAW);
-    return true;
+    return Describe(pixio::VideoFrameInfo(width, height, FF_RAW));
 }
 
 int TRAWImage::PeekImageInfo(const char* path, int& nativeOrder)

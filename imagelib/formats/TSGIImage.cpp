@@ -123,17 +123,16 @@ int TSGIImage::Initialize(int& nativeOrder)
         return 0;
     if (GetField(header, kColorMap) != kNormalColorMap)
         return 0;
+    TCOLORMODEL model = CM_GRAY;
+    if (dimension != 2 && channels != 1)
+        model = channels == 3 ? CM_RGB : CM_RGBA;
+    const TIMAGEINFO described = {GetField(header, kXSize), GetField(header, kYSize),
+                                  8 * bytesPerChannel,    FF_SGI,
+                                  IM_PLANAR,              OR_BOTTOMLEFT,
+                                  model};
+    if (!Describe(described))
+        return 0;
     runLength = GetField(header, kStorage) != 0 ? 1 : 0;
-    info.width = GetField(header, kXSize);
-    info.height = GetField(header, kYSize);
-    info.bitDepth = 8 * bytesPerChannel;
-    info.fileFormat = FF_SGI;
-    info.intlMode = IM_PLANAR;
-    info.orientation = OR_BOTTOMLEFT;
-    if (dimension == 2 || channels == 1)
-        info.colorModel = CM_GRAY;
-    else
-        info.colorModel = channels == 3 ? CM_RGB : CM_RGBA;
     return 1;
 }
 

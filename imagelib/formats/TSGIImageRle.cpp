@@ -13,6 +13,13 @@ namespace {
 
 constexpr uint64_t kEntryBytes = 4;
 
+// Packets expand at most 63.5 times (127 samples from a 2-byte packet);
+// rows that share packets, as writers storing identical rows once do, go
+// further. A file that would decode to more than this many times its size
+// is refused before the image is allocated: offset tables pointing every
+// row at one run would otherwise turn kilobytes into gigabytes.
+constexpr uint64_t kLargestExpansion = 256;
+
 uint32_t LoadEntry(const uint8_t* p, bool bigEndian)
 {
     return bigEndian ? pixio::LoadBE32(p) : pixio::LoadLE32(p);
@@ -33,7 +40,7 @@ int TSGIImage::ReadRunLengthImage(pixio::InputFile& file, bool bigEndian, void* 
                                   unsigned bufferSize, uint64_t bytes)
 {
     uint64_t fileSize = 0;
-    if (!file.Size(fileSize) || fileSize <= kHeaderSize)
+    if (!file.Size(fileSize) || fileSize <= kHeaderSize || bytes / kLargestExpansion > fileSize)
         return 0;
     const uint64_t entries = uint64_t{TablePlanes()} * info.height;
     if (!pixio::HoldsBytes(fileSize, kHeaderSize, 2 * kEntryBytes * entries))

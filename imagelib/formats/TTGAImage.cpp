@@ -131,14 +131,14 @@ int TTGAImage::Initialize(int& nativeOrder)
     const uint32_t type = GetField(header, kImageType);
     if (type != kUncompressed && type != kRunLength)
         return 0;
-    info.width = GetField(header, kWidth);
-    info.height = GetField(header, kHeight);
-    info.bitDepth = 8;
-    info.fileFormat = FF_TARGA;
-    info.intlMode = IM_PIXEL;
-    info.orientation = OrientationOf(GetField(header, kDescriptor));
-    info.colorModel = depth == 24 ? CM_BGR : CM_BGRA;
-    return 1;
+    const TIMAGEINFO described = {GetField(header, kWidth),
+                                  GetField(header, kHeight),
+                                  8,
+                                  FF_TARGA,
+                                  IM_PIXEL,
+                                  OrientationOf(GetField(header, kDescriptor)),
+                                  depth == 24 ? CM_BGR : CM_BGRA};
+    return Describe(described) ? 1 : 0;
 }
 
 bool TTGAImage::IsRunLength() const

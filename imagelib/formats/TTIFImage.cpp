@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "InputFile.h"
 #include "SizeGuard.h"
 #include "TiffSamples.h"
 
@@ -126,7 +127,16 @@ bool TTIFImage::OpenFile(const char* path, const char* mode)
     CloseFile();
     if (!path || !*path || std::strlen(path) >= kPathLimit)
         return false;
-    handle = TIFFOpen(path, mode);
+    if (mode[0] != 'r') {
+        handle = TIFFOpen(path, mode);
+        return handle != nullptr;
+    }
+    const int fd = pixio::InputFile::OpenRegular(path);
+    if (fd < 0)
+        return false;
+    handle = TIFFFdOpen(fd, path, mode);
+    if (!handle)
+        close(fd);
     return handle != nullptr;
 }
 
@@ -164,22 +174,21 @@ int TTIFImage::Initialize(int& nativeOrder)
     if (photometric == PHOTOMETRIC_YCBCR && Tag16(handle, TIFFTAG_COMPRESSION) == COMPRESSION_JPEG)
         TIFFSetField(handle, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
 
-    info.width = width;
-    info.height = height;
-    info.bitDepth = bits;
-    info.fileFormat = FF_TIFF;
-    info.intlMode = planar == PLANARCONFIG_CONTIG ? IM_PIXEL : IM_PLANAR;
-    info.orientation = OrientationOf(Tag16(handle, TIFFTAG_ORIENTATION));
+    TIMAGEINFO described = {width,
+                            height,
+                            bits,
+                            FF_TIFF,
+                            planar == PLANARCONFIG_CONTIG ? IM_PIXEL : IM_PLANAR,
+                            OrientationOf(Tag16(handle, TIFFTAG_ORIENTATION)),
+                            samples == 3 ? CM_RGB : CM_RGBA};
     if (samples == 1 && photometric == PHOTOMETRIC_PALETTE) {
         // Indices are expanded into interleaved R, G, B pixels.
-        info.colorModel = CM_RGB;
-        info.intlMode = IM_PIXEL;
+        described.colorModel = CM_RGB;
+        described.intlMode = IM_PIXEL;
     } else if (samples == 1) {
-        info.colorModel = CM_GRAY;
-    } else {
-        info.colorModel = samples == 3 ? CM_RGB : CM_RGBA;
+        described.colorModel = CM_GRAY;
     }
-    return 1;
+    return Describe(described) ? 1 : 0;
 }
 
 int TTIFImage::OpenAndCheck(const char* path, int& nativeOrder)

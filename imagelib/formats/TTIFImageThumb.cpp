@@ -173,6 +173,9 @@ bool TTIFImage::ReadsOverlayRowsDirectly() const
 
 int TTIFImage::ReadOverlayRows(TImage* target)
 {
+    // The target's buffer holds what its old layout needed; the rows are
+    // bounded by that capacity.
+    const uint64_t capacity = target->GetBufferByteSize();
     TIMAGEINFO layout;
     target->GetImageInfo(layout);
     layout.bitDepth = 8;
@@ -186,8 +189,11 @@ int TTIFImage::ReadOverlayRows(TImage* target)
     if (!dest || !line)
         return 0;
     const unsigned destStride = target->GetScanlineSize();
+    if (destStride == 0)
+        return 1;
     const unsigned rowBytes = std::min(fileStride, destStride);
-    const unsigned rows = std::min(info.height, layout.height);
+    const unsigned rows = static_cast<unsigned>(
+        std::min<uint64_t>({info.height, layout.height, capacity / destStride}));
     // A row that cannot be read ends the copy; the rows before it stand.
     unsigned copied = 0;
     for (; copied < rows; ++copied) {

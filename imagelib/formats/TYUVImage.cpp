@@ -3,6 +3,7 @@
 // conversions are in TYUVImageConvert.cpp.
 #include "TYUVImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -97,8 +98,7 @@ bool TYUVImage::DescribeFrame(uint64_t byteCount)
     YUVImageSize(byteCount, width, height);
     if (width == 0)
         return false;
-    info = pixio::VideoFrameInfo(width, height, FF_YUV);
-    return true;
+    return Describe(pixio::VideoFrameInfo(width, height, FF_YUV));
 }
 
 int TYUVImage::PeekImageInfo(const char* path, int& nativeOrder)
@@ -171,6 +171,9 @@ int TYUVImage::ReadOverlay(void* block, int blockSize, TImage* target, const cha
     YUVImageSize(static_cast<unsigned>(blockSize), width, height);
     if (width == 0)
         return 0;
+    // The target's buffer holds what its old layout needed; the rows are
+    // bounded by that capacity.
+    const uint64_t capacity = target->GetBufferByteSize();
     TIMAGEINFO layout;
     target->GetImageInfo(layout);
     layout.bitDepth = 8;
@@ -181,8 +184,11 @@ int TYUVImage::ReadOverlay(void* block, int blockSize, TImage* target, const cha
     auto* dest = static_cast<uint8_t*>(target->GetImageBuffer());
     if (!dest)
         return 0;
-    ConvertYUVtoBGRA(static_cast<const uint8_t*>(block), width, height, dest, layout.width,
-                     layout.height);
+    const uint64_t destStride = uint64_t{kPixelBytes} * layout.width;
+    const unsigned rows = destStride == 0 ? 0u
+                                          : static_cast<unsigned>(std::min<uint64_t>(
+                                                layout.height, capacity / destStride));
+    ConvertYUVtoBGRA(static_cast<const uint8_t*>(block), width, height, dest, layout.width, rows);
     return 1;
 }
 

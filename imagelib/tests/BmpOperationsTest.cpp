@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <numeric>
 #include <string>
-#include <thread>
 
 #include "ByteOrder.h"
 #include "FormatFixtures.h"
@@ -256,9 +255,9 @@ TEST(BmpFaults, ShortAndOverpromisingFilesFail)
         TBMPImage image;
         int order = 0;
         ASSERT_EQ(image.ReadImage(good.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
-        const void* previous = image.GetImageBuffer();
+        const HeldImage previous(image);
         EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0) << name;
-        EXPECT_EQ(image.GetImageBuffer(), previous) << name << ": refused before the buffer went";
+        EXPECT_TRUE(KeepsOnlyFittingPixels(image, previous)) << name;
         Bytes block = bytes;
         EXPECT_EQ(image.ReadMemFileImage(block.data(), static_cast<unsigned>(block.size()), order, 0), 0)
             << name;
@@ -269,22 +268,17 @@ TEST(BmpFaults, ShortAndOverpromisingFilesFail)
     }
 }
 
-// A stream that ends inside the pixels (no length to check beforehand)
-// fails the read at the short read and leaves no buffer behind.
-TEST(BmpFaults, StreamEndingInsideThePixelsFails)
+// A stream (no length to check beforehand) is refused before anything is
+// read: nobody waits for its writer, and no buffer is left behind.
+TEST(BmpFaults, StreamIsRefused)
 {
     for (uint16_t bits : {24, 8}) {
-        Bytes file = MakeBmp({.width = 4, .height = 4, .bits = bits}, Bytes(bits == 24 ? 48 : 16, 7));
-        file.resize(file.size() - 5);
         const std::string path = TempPath("stream.bmp");
         std::filesystem::remove(path);
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-        std::thread writer([&] { WriteBytes(path, file); });
         TBMPImage image;
         int order = 0;
-        const int read = image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr);
-        writer.join();
-        EXPECT_EQ(read, 0) << bits;
+        EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0) << bits;
         EXPECT_EQ(image.GetImageBuffer(), nullptr) << bits;
     }
 }
@@ -298,9 +292,9 @@ TEST(BmpFaults, OverpromisingHeaderIsRefusedBeforeAllocating)
     TBMPImage image;
     int order = 0;
     ASSERT_EQ(image.ReadImage(good.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
-    const void* previous = image.GetImageBuffer();
+    const HeldImage previous(image);
     EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0);
-    EXPECT_EQ(image.GetImageBuffer(), previous);
+    EXPECT_TRUE(KeepsOnlyFittingPixels(image, previous));
 }
 
 TEST(BmpFaults, AllocationFailureIsAFailedRead)

@@ -83,6 +83,18 @@ Bytes ReferencePixels(const std::string& path, const std::string& map)
     return Capture("convert '" + path + "' -auto-orient -depth 8 " + map + ":- 2>/dev/null");
 }
 
+testing::AssertionResult KeepsOnlyFittingPixels(const TImage& image, const HeldImage& before)
+{
+    TIMAGEINFO now;
+    image.GetImageInfo(now);
+    if (image.GetImageBuffer() == nullptr)
+        return testing::AssertionSuccess();
+    if (image.GetImageBuffer() == before.buffer && now == before.info)
+        return testing::AssertionSuccess() << "the previous image is kept";
+    return testing::AssertionFailure() << "a buffer is kept under a description it was not made for ("
+                                       << now.width << " x " << now.height << ")";
+}
+
 testing::AssertionResult FrameMatchesReference(const Bytes& frame, const std::string& path,
                                                bool hasAlpha, int tolerance)
 {

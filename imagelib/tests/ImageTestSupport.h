@@ -36,6 +36,19 @@ Bytes ReferencePixels(const std::string& path, const std::string& map);
 testing::AssertionResult FrameMatchesReference(const Bytes& frame, const std::string& path,
                                                bool hasAlpha, int tolerance = 0);
 
+// What a refused read may leave in an object that held an image: its
+// previous pixels under their previous description, or no pixels at all;
+// never a buffer under a description it does not fit.
+struct HeldImage {
+    explicit HeldImage(const TImage& image) : buffer(image.GetImageBuffer())
+    {
+        image.GetImageInfo(info);
+    }
+    const void* buffer;
+    TIMAGEINFO info{};
+};
+testing::AssertionResult KeepsOnlyFittingPixels(const TImage& image, const HeldImage& before);
+
 // Reads a frame as the renderer does (display-ready read, then Flop for
 // bottom-first orientations) and returns its rows, top row first.
 bool ReadFrameTopFirst(TImage& image, const std::string& path, Bytes& pixels);

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <span>
-#include <thread>
 
 #include "ByteOrder.h"
 #include "DamagedFiles.h"
@@ -168,21 +167,13 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedPacked, testing::ValuesIn(Damages()),
                              return CaseName(info.param.name);
                          });
 
-// A stream (no size to check beforehand) that ends inside the pixels fails
-// the read; the image is left without buffer, the caller's or its own.
-TEST(PackedShortRead, AStreamThatEndsEarlyFailsTheRead)
+// A stream (no size to check beforehand) is refused without waiting for
+// its writer; the image is left without buffer, the caller's or its own.
+TEST(PackedShortRead, AStreamIsRefused)
 {
     for (const Source& source : Sources()) {
         const std::string path = TempPath(source.dpx ? "stream.dpx" : "stream.cin");
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-        const Bytes cut = Cut(source.file, source.file.size() - 4);
-        std::thread writer([&] {
-            const int fd = open(path.c_str(), O_WRONLY);
-            if (fd < 0)
-                return;
-            EXPECT_EQ(write(fd, cut.data(), cut.size()), static_cast<ssize_t>(cut.size()));
-            close(fd);
-        });
         Bytes caller(4 * size_t{kWidth} * kHeight, 0xAB);
         WithPackedImage(path, [&](auto& image) {
             int nativeOrder = -1;
@@ -192,7 +183,6 @@ TEST(PackedShortRead, AStreamThatEndsEarlyFailsTheRead)
                 << source.name;
             EXPECT_EQ(image.GetImageBuffer(), nullptr) << source.name;
         });
-        writer.join();
         unlink(path.c_str());
     }
 }

@@ -347,9 +347,9 @@ TEST(SgiFaults, OverpromisingHeaderIsRefusedBeforeAllocating)
     TSGIImage image;
     int order = 0;
     ASSERT_EQ(image.ReadImage(good.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
-    const void* previous = image.GetImageBuffer();
+    const HeldImage previous(image);
     EXPECT_EQ(image.ReadImage(promise.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0);
-    EXPECT_EQ(image.GetImageBuffer(), previous);
+    EXPECT_TRUE(KeepsOnlyFittingPixels(image, previous));
 }
 
 TEST(SgiFaults, AllocationFailureIsAFailedRead)
