@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Makes the seed corpora of the fuzz targets in the folder given (default
+# build-fuzz/seeds): small pictures in every format from the reference tools
+# (ImageMagick, ffmpeg), headerless frames, and playlists. Nothing of it is
+# committed; it is made again when missing.
+set -euo pipefail
+out=${1:-build-fuzz/seeds}
+[ -f "$out/.complete" ] && exit 0
+mkdir -p "$out"
+picture="gradient:red-blue"
+
+seed() {  # seed TARGET NAME COMMAND... (%s in the command is the path)
+  local target=$1 name=$2
+  shift 2
+  mkdir -p "$out/$target"
+  local path="$out/$target/$name"
+  "${@//%s/$path}" >/dev/null 2>&1 || echo "make_seeds: could not make $target/$name"
+}
+
+for size in 7x5 16x9; do
+  seed fuzz_tga "$size.tga" convert -size $size $picture %s
+  seed fuzz_tga "$size-rle.tga" convert -size $size $picture -compress RLE %s
+  seed fuzz_tga "$size-alpha.tga" convert -size $size $picture -alpha set -channel A -evaluate set 50% %s
+  seed fuzz_bmp "$size.bmp" convert -size $size $picture -type TrueColor BMP3:%s
+  seed fuzz_bmp "$size-alpha.bmp" convert -size $size $picture -alpha set BMP3:%s
+  seed fuzz_bmp "$size-palette.bmp" convert -size $size $picture -colors 16 -type Palette BMP3:%s
+  seed fuzz_sgi "$size.sgi" convert -size $size $picture -compress None %s
+  seed fuzz_sgi "$size-rle.sgi" convert -size $size $picture -compress RLE %s
+  seed fuzz_sgi "$size-16.sgi" convert -size $size $picture -depth 16 %s
+  seed fuzz_cin "$size.cin" convert -size $size $picture -depth 10 %s
+  seed fuzz_dpx "$size.dpx" convert -size $size $picture -depth 10 %s
+  seed fuzz_dpx "$size-ff.dpx" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt gbrp10le %s
+  seed fuzz_tif "$size.tif" convert -size $size $picture -depth 8 %s
+  seed fuzz_tif "$size-16.tif" convert -size $size $picture -depth 16 %s
+  seed fuzz_tif "$size-lzw.tif" convert -size $size $picture -compress LZW %s
+  seed fuzz_tif "$size-planar.tif" convert -size $size $picture -interlace Plane %s
+  seed fuzz_tif "$size-palette.tif" convert -size $size $picture -colors 8 -type Palette %s
+  seed fuzz_tif "$size-grey.tif" convert -size $size $picture -colorspace Gray %s
+done
+for target in fuzz_tga fuzz_bmp fuzz_sgi fuzz_cin fuzz_dpx fuzz_tif; do
+  mkdir -p "$out/fuzz_detect"
+  cp "$out/$target"/* "$out/fuzz_detect/" 2>/dev/null || true
+done
+# Headerless frames: their length alone gives the frame size.
+mkdir -p "$out/fuzz_raw" "$out/fuzz_yuv"
+head -c 1024 /dev/urandom >"$out/fuzz_raw/short.raw"
+head -c 2048 /dev/zero >"$out/fuzz_yuv/short.yuv"
+mkdir -p "$out/fuzz_script"
+printf '# a playlist\n"/shots/take1.####.dpx"\t1001\t1010\tfirst take\n"title.%%04d.tga" 1 3\n' >"$out/fuzz_script/plain.txt"
+printf '\xef\xbb\xbf"a.##.tga" 0 2\r\n!comment\r\n"b.%%d.tga" 5 1\r\n"c.tga" 0 0\r\n' >"$out/fuzz_script/windows.txt"
+touch "$out/.complete"
