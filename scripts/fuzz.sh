@@ -51,5 +51,5 @@ for target in "${targets[@]}"; do
   "$build/bin/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -max_len=65536 \
     -artifact_prefix="$build/crashes/$target/" "$build/corpus/$target" \
     "$build/seeds/$target" $( [ -d "fuzz/regressions/$target" ] && echo "fuzz/regressions/$target" ) \
-    2>&1 | grep -E "^#[0-9]+ +(DONE|INITED)|ERROR|SUMMARY|Test unit written" || true
+    2>&1 | grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)|^Done [0-9]+ runs|ERROR|SUMMARY|Test unit written" || true
 done

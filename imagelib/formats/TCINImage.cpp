@@ -203,6 +203,15 @@ int TCINImage::Initialize(int& nativeOrder)
     nativeOrder = magic == kNativeMagic ? 1 : 0;
     ByteSwapHeader(1);
 
+    // Only three channels of 10-bit samples are laid out as the packed words
+    // are read; other files would be read as a wrong picture.
+    if (GetField(header, kChannelCount) != kWrittenChannels)
+        return 0;
+    for (unsigned i = 0; i < kWrittenChannels; ++i) {
+        if (GetField(header + kFirstChannel + i * kChannelStride, kBitsPerSample) != kSampleBits)
+            return 0;
+    }
+
     // Corrections kept in the held header, so that a later write carries them.
     uint32_t code = GetField(header, kOrientation);
     if (code > 3)

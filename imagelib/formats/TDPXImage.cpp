@@ -269,6 +269,12 @@ int TDPXImage::Initialize(int& nativeOrder)
         if (GetField(element, kBitSize) != kSampleBits || GetField(element, kEncoding) != 0)
             return 0;
     }
+    // The pixels come from element 0 as R, G, B words with the samples from
+    // the high bits down: other channel sets (alpha, luma) and method B
+    // words would be read as a wrong picture.
+    if (elements > 0 && (GetField(ElementRecord(header, 0), kDescriptor) != kDescriptorRgb ||
+                         GetField(ElementRecord(header, 0), kPacking) > kFilledMethodA))
+        return 0;
     const uint32_t code = GetField(header, kOrientation);
     if (code > kLargestOrientationCode)
         return 0;

@@ -167,6 +167,11 @@ int TTIFImage::Initialize(int& nativeOrder)
         return 0;
     if (planar != PLANARCONFIG_CONTIG && planar != PLANARCONFIG_SEPARATE)
         return 0;
+    // Rows stored as columns (orientations 5 to 8) would need the raster
+    // transposed; shown as stored they would be a wrong picture.
+    const uint16_t orientation = Tag16(handle, TIFFTAG_ORIENTATION);
+    if (orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT)
+        return 0;
     // Signed and floating-point samples would read as a wrong picture.
     if (Tag16(handle, TIFFTAG_SAMPLEFORMAT) != SAMPLEFORMAT_UINT)
         return 0;

@@ -333,11 +333,11 @@ Bytes MakeCineon(const PackedPlan& plan, const std::vector<uint32_t>& words)
     Store32(file, 20, static_cast<uint32_t>(2048 + 4 * words.size()), le);
     std::memcpy(&file[24], "V4.5", 4);
     file[192] = static_cast<uint8_t>(plan.orientation);
-    file[193] = 3;
+    file[193] = plan.channels;
     for (size_t c = 0; c < 3; ++c) {
         const size_t record = 196 + 28 * c;
         file[record + 1] = plan.colourCodes[c];
-        file[record + 2] = 10;
+        file[record + 2] = plan.bitsPerSample;
         Store32(file, record + 4, plan.width, le);
         Store32(file, record + 8, plan.height, le);
     }
@@ -369,7 +369,7 @@ Bytes MakeDpx(const PackedPlan& plan, const std::vector<uint32_t>& words)
         const size_t record = 780 + 72 * e;
         file[record + 20] = plan.descriptor;
         file[record + 23] = plan.bitSize;
-        Store16(file, record + 24, 1, le);
+        Store16(file, record + 24, plan.dpxPacking, le);
         Store16(file, record + 26, plan.encoding, le);
         Store32(file, record + 28, 2048, le);
     }

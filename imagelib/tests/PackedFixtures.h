@@ -46,11 +46,14 @@ struct PackedPlan {
     uint8_t interleave = 0;
     uint8_t dataSigned = 0;
     uint8_t colourCodes[3] = {1, 2, 3};
+    uint8_t channels = 3;
+    uint8_t bitsPerSample = 10;
     // DPX
     uint16_t elements = 1;
     uint8_t bitSize = 10;
     uint16_t encoding = 0;
     uint8_t descriptor = 50;
+    uint16_t dpxPacking = 1;
     uint32_t industrySize = 384;
 };
 Bytes MakeCineon(const PackedPlan& plan, const std::vector<uint32_t>& words);

@@ -177,7 +177,12 @@ std::vector<HeaderCase> HeaderCases()
         {"dpx 65535 elements", dpx([](PackedPlan& s) { s.elements = 65535; }), false},
         {"dpx 8 elements", dpx([](PackedPlan& s) { s.elements = 8; }), true},
         {"dpx no element", dpx([](PackedPlan& s) { s.elements = 0; }), true},
-        {"dpx luma descriptor", dpx([](PackedPlan& s) { s.descriptor = 6; }), true},
+        {"dpx luma descriptor", dpx([](PackedPlan& s) { s.descriptor = 6; }), false},
+        {"dpx R, G, B, A descriptor", dpx([](PackedPlan& s) { s.descriptor = 51; }), false},
+        {"dpx A, B, G, R descriptor", dpx([](PackedPlan& s) { s.descriptor = 52; }), false},
+        {"dpx filled method B", dpx([](PackedPlan& s) { s.dpxPacking = 2; }), false},
+        {"cineon 1 channel", cineon([](PackedPlan& s) { s.channels = 1; }), false},
+        {"cineon 12-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 12; }), false},
         {"dpx orientation 7", dpx([](PackedPlan& s) { s.orientation = 7; }), true},
     };
     // A second element of another bit size.
@@ -208,6 +213,30 @@ TEST(PackedHeaders, FieldsAcceptedAndRefused)
             if (c.accepted) {
                 EXPECT_EQ(image.GetColorModel(), CM_BGRA) << name;
             }
+        });
+    }
+}
+
+// Files of the reference tools whose layout differs from R, G, B words of
+// 10-bit samples are refused, never read as a wrong picture.
+TEST(PackedHeaders, OtherLayoutsOfTheToolsAreRefused)
+{
+    const std::pair<const char*, const char*> files[] = {
+        {"im_rgba10.dpx", "convert -size 8x6 gradient:red-blue -alpha set -depth 10 '%s'"},
+        {"im_grey10.dpx", "convert -size 8x6 gradient:red-blue -colorspace Gray -depth 10 '%s'"},
+        {"im_rgb12.cin", "convert -size 8x6 gradient:red-blue -depth 12 '%s'"},
+        {"ff_rgba.dpx", "ffmpeg -v error -y -f lavfi -i testsrc=size=8x6 -frames:v 1 -pix_fmt rgba '%s'"},
+    };
+    for (const auto& [name, command] : files) {
+        const std::string path = TempPath(name);
+        std::string line = command;
+        line.replace(line.find("%s"), 2, path);
+        ASSERT_TRUE(pixio::test::Run(line)) << name;
+        WithPackedImage(path, [&](auto& image) {
+            int nativeOrder = -1;
+            EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 0) << name;
+            EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 0)
+                << name;
         });
     }
 }

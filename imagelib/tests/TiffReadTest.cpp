@@ -179,21 +179,26 @@ INSTANTIATE_TEST_SUITE_P(Tools, ReferenceFile, testing::ValuesIn(ReferenceTiffs(
                              return CaseName(info.param.name);
                          });
 
-// Every Orientation tag value maps onto the four orientations; rows and
-// pixels are never transposed.
+// Orientation tags 1 to 4 map onto the four orientations; files whose rows
+// are stored as columns (5 to 8) are refused.
 TEST(TiffOrientation, TagValuesMapOntoFourOrientations)
 {
     const std::string source = ReferenceTiffPath("im_rgb8.tif");
     ASSERT_FALSE(source.empty());
-    const TORIENTATION expected[] = {OR_TOPLEFT,     OR_TOPLEFT,     OR_TOPRIGHT,
-                                     OR_BOTTOMRIGHT, OR_BOTTOMLEFT,  OR_TOPLEFT,
-                                     OR_TOPRIGHT,    OR_BOTTOMRIGHT, OR_BOTTOMLEFT};
+    const TORIENTATION expected[] = {OR_TOPLEFT, OR_TOPLEFT, OR_TOPRIGHT, OR_BOTTOMRIGHT, OR_BOTTOMLEFT};
     for (int tag = 1; tag <= 8; ++tag) {
         const std::string path = TempPath("orientation" + std::to_string(tag) + ".tif");
         WriteBytes(path, ReadBytes(source));
         ASSERT_TRUE(pixio::test::Run("tiffset -s 274 " + std::to_string(tag) + " '" + path + "'"));
         TTIFImage image;
         int nativeOrder = 0;
+        if (tag >= 5) {
+            // Rows stored as columns: refused rather than shown sideways.
+            EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 0) << tag;
+            EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 0)
+                << tag;
+            continue;
+        }
         ASSERT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 1) << tag;
         EXPECT_EQ(image.GetOrientation(), expected[tag]) << "Orientation " << tag;
     }
