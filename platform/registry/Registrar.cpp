@@ -4,6 +4,7 @@
 #include "RegistryKey.h"
 
 namespace platform::registry {
+
 namespace {
 
 std::string Join(const std::string& parent, const std::string& name)
@@ -17,7 +18,10 @@ Status Gone(Status status)
     return status == Status::NotFound ? Status::Success : status;
 }
 
-class Writer {
+}  // namespace
+
+// Registers or unregisters one key of a script and the keys below it.
+class Registrar::Writer {
 public:
     explicit Writer(Hive hive) : hive(hive) {}
 
@@ -81,8 +85,6 @@ private:
     Hive hive;
 };
 
-}  // namespace
-
 void Registrar::AddReplacement(const std::string& name, const std::string& value)
 {
     replacements[name] = value;
@@ -90,19 +92,15 @@ void Registrar::AddReplacement(const std::string& name, const std::string& value
 
 Status Registrar::Register(std::string_view script) const
 {
-    std::optional<std::vector<RegistrarRoot>> roots = RegistrarScript::Parse(script, replacements);
-    if (!roots)
-        return Status::InvalidArgument;
-    for (const RegistrarRoot& root : *roots) {
-        Writer writer(root.hive);
-        for (const RegistrarKey& key : root.keys)
-            if (const Status status = writer.Register(root.path, key); status != Status::Success)
-                return status;
-    }
-    return Status::Success;
+    return Run(script, &Writer::Register);
 }
 
 Status Registrar::Unregister(std::string_view script) const
+{
+    return Run(script, &Writer::Unregister);
+}
+
+Status Registrar::Run(std::string_view script, KeyStep step) const
 {
     std::optional<std::vector<RegistrarRoot>> roots = RegistrarScript::Parse(script, replacements);
     if (!roots)
@@ -110,7 +108,7 @@ Status Registrar::Unregister(std::string_view script) const
     for (const RegistrarRoot& root : *roots) {
         Writer writer(root.hive);
         for (const RegistrarKey& key : root.keys)
-            if (const Status status = writer.Unregister(root.path, key); status != Status::Success)
+            if (const Status status = (writer.*step)(root.path, key); status != Status::Success)
                 return status;
     }
     return Status::Success;

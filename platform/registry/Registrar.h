@@ -37,6 +37,8 @@
 
 namespace platform::registry {
 
+struct RegistrarKey;
+
 class Registrar {
 public:
     void AddReplacement(const std::string& name, const std::string& value);
@@ -48,6 +50,10 @@ public:
     Status Unregister(std::string_view script) const;
 
 private:
+    class Writer;
+    using KeyStep = Status (Writer::*)(const std::string& parent, const RegistrarKey& node);
+    Status Run(std::string_view script, KeyStep step) const;
+
     std::map<std::string, std::string> replacements;
 };
 

@@ -182,23 +182,15 @@ std::string RegistryKey::SubKeyPath(std::string_view subkey) const
 
 Status RegistryKey::DeleteSubKey(std::string_view subkey)
 {
-    if (const Status status = WriteCheck(); status != Status::Success)
-        return status;
-    if (subkey.empty() || !ValidRelativePath(subkey))
-        return Status::InvalidArgument;
-    const std::string full = SubKeyPath(subkey);
-    return HiveFile(hive).Update([&](HiveDocument& document, bool& changed) {
-        if (!document.KeyExists(full))
-            return Status::NotFound;
-        if (document.HasSubKeys(full))
-            return Status::AccessDenied;
-        document.RemoveKey(full);
-        changed = true;
-        return Status::Success;
-    });
+    return DeleteKey(subkey, false);
 }
 
 Status RegistryKey::DeleteTree(std::string_view subkey)
+{
+    return DeleteKey(subkey, true);
+}
+
+Status RegistryKey::DeleteKey(std::string_view subkey, bool tree)
 {
     if (const Status status = WriteCheck(); status != Status::Success)
         return status;
@@ -208,7 +200,13 @@ Status RegistryKey::DeleteTree(std::string_view subkey)
     return HiveFile(hive).Update([&](HiveDocument& document, bool& changed) {
         if (!document.KeyExists(full))
             return Status::NotFound;
-        document.RemoveTree(full);
+        if (tree) {
+            document.RemoveTree(full);
+        } else {
+            if (document.HasSubKeys(full))
+                return Status::AccessDenied;
+            document.RemoveKey(full);
+        }
         changed = true;
         return Status::Success;
     });

@@ -81,6 +81,8 @@ private:
     Status WriteCheck() const;
     Status SetValue(std::string_view name, const std::function<std::optional<HiveValue>(const HiveDocument&)>& make);
     std::string SubKeyPath(std::string_view subkey) const;
+    // DeleteSubKey, or with tree DeleteTree.
+    Status DeleteKey(std::string_view subkey, bool tree);
 
     bool open = false;
     Hive hive = Hive::CurrentUser;
