@@ -99,8 +99,9 @@ std::string ApplicationEntry(const std::string& exec)
 
 std::string ServiceMenu(const std::string& exec)
 {
-    return std::string("[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\nMimeType=") +
-           MimeTypes() + "\nActions=CreateMovie;\nX-KDE-Priority=TopLevel\n\n[Desktop Action CreateMovie]\nName=" +
+    return std::string("[Desktop Entry]\nType=Service\nName=") + messages::kMenuName +
+           "\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\nMimeType=" + MimeTypes() +
+           "\nActions=CreateMovie;\nX-KDE-Priority=TopLevel\n\n[Desktop Action CreateMovie]\nName=" +
            messages::kMenuName + "\nIcon=video-x-generic\nExec=" + exec + " %F\n";
 }
 
