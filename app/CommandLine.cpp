@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +33,10 @@ bool IsValueOption(const std::string& name)
 CommandLine::CommandLine(const std::vector<std::string>& arguments)
 {
     Parse(arguments);
+    // Starts from the file manager's menu carry no options: the environment
+    // asks for batch use there.
+    const char* batchVariable = std::getenv("STROBIX_BATCH");
+    batch = batch || (batchVariable && *batchVariable && std::string(batchVariable) != "0");
 }
 
 const char* CommandLine::Usage()
@@ -62,6 +67,10 @@ const char* CommandLine::Usage()
            "  --stop-on-error      a frame that cannot be read ends the render, keeping the\n"
            "                       movie made so far; without it such a frame is skipped\n"
            "  -h, --help           show this help and end\n"
+           "\n"
+           "Environment:\n"
+           "  STROBIX_BATCH=1      the same as --batch, for starts that cannot add options\n"
+           "                       (the file manager's menu starts strobix -s SCRIPT)\n"
            "\n"
            "In a terminal the parameters are shown for confirmation and the render takes\n"
            "the keys p (pause), s (stop and keep the movie) and c (cancel).\n"

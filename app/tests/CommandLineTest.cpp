@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 TEST(CommandLine, ModesAndScriptPaths)
@@ -34,4 +36,19 @@ TEST(CommandLine, ModesAndScriptPaths)
         EXPECT_EQ(line.ListOnly(), c.list) << shown;
         EXPECT_EQ(line.Error().empty(), c.mode != Mode::Invalid) << shown;
     }
+}
+
+TEST(CommandLine, BatchFromTheEnvironment)
+{
+    const std::vector<std::string> script{"-s", "/tmp/s.txt"};
+    for (const auto& [value, batch] : {std::pair<const char*, bool>{nullptr, false}, {"", false}, {"0", false},
+                                       {"1", true}, {"yes", true}}) {
+        if (value)
+            setenv("STROBIX_BATCH", value, 1);
+        else
+            unsetenv("STROBIX_BATCH");
+        EXPECT_EQ(CommandLine(script).Batch(), batch) << (value ? value : "unset");
+    }
+    unsetenv("STROBIX_BATCH");
+    EXPECT_TRUE(CommandLine({"--batch", "-s", "/tmp/s.txt"}).Batch());
 }

@@ -202,4 +202,18 @@ bool DeleteFile(const std::string& path)
     return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
+std::optional<bool> IsFolder(const std::string& path)
+{
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return S_ISDIR(info.st_mode);
+}
+
 }  // namespace platform::files

@@ -1,6 +1,7 @@
 #pragma once
 // Files and folders: the user's private temporary folder, unique temporary
 // files, wildcard deletion, the running executable's path and the desktop.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,13 @@ std::string DesktopFolder();
 
 // Deletes a file. True when the file is gone afterwards.
 bool DeleteFile(const std::string& path);
+
+// True when an entry of exactly this name exists (a file, a folder, or a
+// link to one). No character of the name is a wildcard.
+bool Exists(const std::string& path);
+
+// True for a folder (or a link to one), false for any other entry; nothing
+// when the entry's attributes cannot be read.
+std::optional<bool> IsFolder(const std::string& path);
 
 }  // namespace platform::files

@@ -203,6 +203,25 @@ std::optional<HiveValue> HiveDocument::MakeString(std::string_view name, std::st
     return HiveValue{std::string(name), kTypeString, false, *wide + std::string(2, '\0')};
 }
 
+std::optional<HiveValue> HiveDocument::MakeMultiString(std::string_view name,
+                                                       const std::vector<std::string>& texts) const
+{
+    const std::string nul(regedit4 ? 1 : 2, '\0');
+    std::string bytes;
+    for (const std::string& text : texts) {
+        if (regedit4) {
+            bytes += text;
+        } else {
+            std::optional<std::string> wide = Utf8ToUtf16Le(text);
+            if (!wide)
+                return std::nullopt;
+            bytes += *wide;
+        }
+        bytes += nul;
+    }
+    return HiveValue{std::string(name), kTypeMultiString, false, bytes + nul};
+}
+
 // The layout the registry editor exports: header, blank line, then each key
 // line with its values and a blank line after them.
 std::string HiveDocument::Serialize() const

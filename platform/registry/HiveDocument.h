@@ -16,6 +16,7 @@ constexpr uint32_t kTypeString = 1;        // REG_SZ
 constexpr uint32_t kTypeExpandString = 2;  // REG_EXPAND_SZ
 constexpr uint32_t kTypeBinary = 3;        // REG_BINARY, written "hex:"
 constexpr uint32_t kTypeDword = 4;         // REG_DWORD, written "dword:"
+constexpr uint32_t kTypeMultiString = 7;   // REG_MULTI_SZ, written "hex(7):"
 
 struct HiveValue {
     std::string name;  // "" is the key's default value, written '@'
@@ -73,6 +74,11 @@ public:
     // A string value; one holding a line break or NUL is stored as hex(1).
     // Nothing when such a string is not valid UTF-8 in a Unicode file.
     std::optional<HiveValue> MakeString(std::string_view name, std::string_view text) const;
+
+    // A multi-string value: each text and its NUL, then a final NUL, in the
+    // file's character width. Nothing when a text is not valid UTF-8 in a
+    // Unicode file.
+    std::optional<HiveValue> MakeMultiString(std::string_view name, const std::vector<std::string>& texts) const;
 
     std::string Serialize() const;
 

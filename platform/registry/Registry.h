@@ -10,5 +10,6 @@
 // rewritten: every write to it fails until a person mends or removes it.
 #include "FaultInjection.h"
 #include "HivePaths.h"
+#include "Registrar.h"
 #include "RegistryKey.h"
 #include "RegistryStatus.h"

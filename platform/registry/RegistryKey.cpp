@@ -134,6 +134,17 @@ Status RegistryKey::WriteCheck() const
 
 Status RegistryKey::SetString(std::string_view name, std::string_view text)
 {
+    return SetValue(name, [&](const HiveDocument& document) { return document.MakeString(name, text); });
+}
+
+Status RegistryKey::SetMultiString(std::string_view name, const std::vector<std::string>& texts)
+{
+    return SetValue(name, [&](const HiveDocument& document) { return document.MakeMultiString(name, texts); });
+}
+
+Status RegistryKey::SetValue(std::string_view name,
+                             const std::function<std::optional<HiveValue>(const HiveDocument&)>& make)
+{
     if (const Status status = WriteCheck(); status != Status::Success)
         return status;
     if (!FitsOnOneLine(name))
@@ -141,7 +152,7 @@ Status RegistryKey::SetString(std::string_view name, std::string_view text)
     return HiveFile(hive).Update([&](HiveDocument& document, bool& changed) {
         if (!document.KeyExists(path))
             return Status::NotFound;  // deleted since it was opened
-        std::optional<HiveValue> value = document.MakeString(name, text);
+        std::optional<HiveValue> value = make(document);
         if (!value)
             return Status::InvalidArgument;
         HiveKey* key = document.FindKey(path);
@@ -164,22 +175,59 @@ Status RegistryKey::DeleteValue(std::string_view name)
     });
 }
 
+std::string RegistryKey::SubKeyPath(std::string_view subkey) const
+{
+    return subkey.empty() ? path : path + "\\" + std::string(subkey);
+}
+
 Status RegistryKey::DeleteSubKey(std::string_view subkey)
+{
+    return DeleteKey(subkey, false);
+}
+
+Status RegistryKey::DeleteTree(std::string_view subkey)
+{
+    return DeleteKey(subkey, true);
+}
+
+Status RegistryKey::DeleteKey(std::string_view subkey, bool tree)
 {
     if (const Status status = WriteCheck(); status != Status::Success)
         return status;
     if (subkey.empty() || !ValidRelativePath(subkey))
         return Status::InvalidArgument;
-    const std::string full = path + "\\" + std::string(subkey);
+    const std::string full = SubKeyPath(subkey);
     return HiveFile(hive).Update([&](HiveDocument& document, bool& changed) {
         if (!document.KeyExists(full))
             return Status::NotFound;
-        if (document.HasSubKeys(full))
-            return Status::AccessDenied;
-        document.RemoveKey(full);
+        if (tree) {
+            document.RemoveTree(full);
+        } else {
+            if (document.HasSubKeys(full))
+                return Status::AccessDenied;
+            document.RemoveKey(full);
+        }
         changed = true;
         return Status::Success;
     });
+}
+
+Status RegistryKey::HasSubKeys(std::string_view subkey, bool& has) const
+{
+    if (!open)
+        return Status::InvalidArgument;
+    if (!ValidRelativePath(subkey))
+        return Status::InvalidArgument;
+    if (const Status fault = TakeFault(FaultPoint::Read); fault != Status::Success)
+        return fault;
+    HiveDocument document;
+    if (const Status status = HiveFile(hive).Load(document); status != Status::Success)
+        return status;
+    const std::string full = SubKeyPath(subkey);
+    if (!document.KeyExists(full))
+        return Status::NotFound;
+    has = document.HasSubKeys(full);
+    return Status::Success;
 }
 
 void RegistryKey::Close()

@@ -9,9 +9,14 @@
 // processes are seen at once.
 #include "RegistryStatus.h"
 
+#include "HiveDocument.h"
+
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::registry {
 
@@ -49,11 +54,24 @@ public:
     // AccessDenied for a key opened for reading only.
     Status SetString(std::string_view name, std::string_view text);
 
+    // Stores texts as a multi-string value (REG_MULTI_SZ): each text with its
+    // NUL, then one more NUL. A read returns those bytes as the file holds
+    // them (UTF-16LE in a Unicode hive).
+    Status SetMultiString(std::string_view name, const std::vector<std::string>& texts);
+
     Status DeleteValue(std::string_view name);
 
     // Deletes a key below this one (a path relative to it). AccessDenied when
     // that key still has subkeys of its own, as on the desktop platform.
     Status DeleteSubKey(std::string_view subkey);
+
+    // Deletes a key below this one with every key below it. NotFound when it
+    // does not exist.
+    Status DeleteTree(std::string_view subkey);
+
+    // Whether a key below this one (a path relative to it, "" for this key)
+    // has subkeys. NotFound when it does not exist.
+    Status HasSubKeys(std::string_view subkey, bool& has) const;
 
     void Close();
     bool IsOpen() const { return open; }
@@ -61,6 +79,10 @@ public:
 private:
     Status OpenKey(Hive hive, std::string_view path, Access access, bool create);
     Status WriteCheck() const;
+    Status SetValue(std::string_view name, const std::function<std::optional<HiveValue>(const HiveDocument&)>& make);
+    std::string SubKeyPath(std::string_view subkey) const;
+    // DeleteSubKey, or with tree DeleteTree.
+    Status DeleteKey(std::string_view subkey, bool tree);
 
     bool open = false;
     Hive hive = Hive::CurrentUser;

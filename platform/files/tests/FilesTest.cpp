@@ -129,3 +129,23 @@ TEST(Executable, PathPointsAtThisProgram)
     EXPECT_EQ(fs::path(path).filename(), "platform_files_test");
     EXPECT_EQ(ExecutableFolder(), path.substr(0, path.rfind('/') + 1));
 }
+
+// Names are probed exactly: wildcard characters are plain characters, and a
+// link counts as what it points at.
+TEST(Probe, ExactNamesAndFolders)
+{
+    const fs::path folder = FreshFolder("probe");
+    Touch(folder / "a*?[1].tga");
+    fs::create_directories(folder / "sub");
+    fs::create_symlink(folder / "sub", folder / "link-to-sub");
+    fs::create_symlink(folder / "nothing", folder / "dangling");
+    EXPECT_TRUE(Exists((folder / "a*?[1].tga").string()));
+    EXPECT_FALSE(Exists((folder / "a*").string()));
+    EXPECT_FALSE(Exists((folder / "a??[1].tga").string()));
+    EXPECT_FALSE(Exists((folder / "dangling").string()));
+    EXPECT_FALSE(Exists(""));
+    EXPECT_EQ(IsFolder((folder / "a*?[1].tga").string()), false);
+    EXPECT_EQ(IsFolder((folder / "sub").string()), true);
+    EXPECT_EQ(IsFolder((folder / "link-to-sub").string()), true);
+    EXPECT_EQ(IsFolder((folder / "missing").string()), std::nullopt);
+}

@@ -140,6 +140,48 @@ TEST_F(RegistryKeys, DeleteSubKeyRefusesKeysWithSubkeys)
     EXPECT_EQ(gone.Open(Hive::CurrentUser, "SOFTWARE\\Quorvella", Access::Read), Status::Success);
 }
 
+TEST_F(RegistryKeys, DeleteTreeAndSubKeyQuery)
+{
+    RegistryKey leaf;
+    ASSERT_EQ(leaf.Create(Hive::CurrentUser, "SOFTWARE\\Quorvella\\Strobix\\Recent"), Status::Success);
+    RegistryKey vendor;
+    ASSERT_EQ(vendor.Create(Hive::CurrentUser, "SOFTWARE\\Quorvella"), Status::Success);
+    bool has = false;
+    EXPECT_EQ(vendor.HasSubKeys("Strobix", has), Status::Success);
+    EXPECT_TRUE(has);
+    EXPECT_EQ(vendor.HasSubKeys("Strobix\\Recent", has), Status::Success);
+    EXPECT_FALSE(has);
+    EXPECT_EQ(vendor.HasSubKeys("Other", has), Status::NotFound);
+
+    EXPECT_EQ(vendor.DeleteTree("strobix"), Status::Success);
+    EXPECT_EQ(vendor.HasSubKeys("", has), Status::Success);
+    EXPECT_FALSE(has);
+    EXPECT_EQ(vendor.DeleteTree("Strobix"), Status::NotFound);
+    EXPECT_EQ(vendor.DeleteTree(""), Status::InvalidArgument);
+}
+
+// A multi-string is held as its texts, each with its NUL, and one more NUL:
+// UTF-16LE in a Unicode hive, single bytes in a REGEDIT4 one.
+TEST_F(RegistryKeys, MultiStringsInBothFileKinds)
+{
+    for (const bool regedit4 : {false, true}) {
+        WriteFile(UserHive(), regedit4 ? "REGEDIT4\n\n" : "");
+        RegistryKey key;
+        ASSERT_EQ(key.Create(Hive::CurrentUser, kStrobixKey), Status::Success);
+        ASSERT_EQ(key.SetMultiString("list", {"Ab", "\xC3\xA9"}), Status::Success);
+        const std::string expected = regedit4 ? std::string("Ab\0\xC3\xA9\0\0", 7)
+                                              : std::string("A\0b\0\0\0\xE9\0\0\0\0\0", 12);
+        std::string bytes(64, '\0');
+        size_t size = bytes.size();
+        ASSERT_EQ(key.QueryValue("list", bytes.data(), size), Status::Success);
+        EXPECT_EQ(bytes.substr(0, size), expected) << regedit4;
+        EXPECT_NE(ReadFile(UserHive()).find("\"list\"=hex(7):41,"), std::string::npos);
+        if (!regedit4) {
+            EXPECT_EQ(key.SetMultiString("bad", {"\xFF"}), Status::InvalidArgument);
+        }
+    }
+}
+
 TEST_F(RegistryKeys, RefusedCalls)
 {
     RegistryKey closed;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace platform::shell;
@@ -61,4 +63,25 @@ TEST(Shell, OpensDocumentsWithTheOpener)
     EXPECT_EQ(WaitForFile(Trace("opened.txt")), "/movies/my clip.mov\n");
     EXPECT_FALSE(OpenDocument(""));
     unsetenv("STROBIX_OPENER");
+}
+
+// The reasons a start fails, as the desktop's "open" of a program reports
+// them; the ones the system cannot be made to give come by fault injection.
+TEST(Shell, ReportsWhyAProgramDidNotStart)
+{
+    const fs::path data = Trace("data.txt");
+    std::ofstream(data) << "not a program";
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path script = Recorder(Trace("ran.txt"));
+    EXPECT_EQ(ShellExecute("/no/such/program", {}), kFileNotFound);
+    EXPECT_EQ(ShellExecute(data.string() + "/program", {}), kPathNotFound);
+    EXPECT_EQ(ShellExecute(data.string(), {}), kAccessDenied);
+    EXPECT_EQ(ShellExecute("", {}), kFileNotFound);
+    for (const auto& [error, result] : {std::pair{EAGAIN, kOutOfResources}, {ENOMEM, kOutOfMemory},
+                                        {ETXTBSY, kSharingViolation}, {EIO, kNoAssociation}}) {
+        FailNextStart(error);
+        EXPECT_EQ(ShellExecute(script.string(), {}), result) << error;
+    }
+    EXPECT_GT(ShellExecute(script.string(), {"x"}), 32);
+    EXPECT_EQ(WaitForFile(Trace("ran.txt")), "x\n");
 }
