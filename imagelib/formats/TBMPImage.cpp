@@ -47,16 +47,27 @@ constexpr HeaderField kHeaderTable[] = {
 constexpr uint32_t kMachineType = 'B' | ('M' << 8);
 constexpr uint32_t kSwappedType = 'M' | ('B' << 8);
 constexpr uint32_t kUncompressed = 0;
+constexpr unsigned kPaletteEntryBytes = 4;
+constexpr unsigned kLargestPalette = 256;
+
+// Information headers that begin with the 40-byte layout this reader uses:
+// the classic one, the two with colour masks, and versions 4 and 5. The
+// 12-byte and 64-byte headers of the other lineage lay their fields out
+// differently and would be read as a wrong picture.
+bool IsKnownInfoSize(uint32_t size)
+{
+    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
 
 }  // namespace
 
-TBMPImage::TBMPImage() : TImage(), header{}
+TBMPImage::TBMPImage() : TImage(), header{}, palette{}
 {
     info.fileFormat = FF_BMP;
     info.orientation = OR_TOPLEFT;
 }
 
-TBMPImage::TBMPImage(TIMAGEINFO& description, float fill) : TImage(description, fill), header{}
+TBMPImage::TBMPImage(TIMAGEINFO& description, float fill) : TImage(description, fill), header{}, palette{}
 {
     // The base constructor sized the buffer by the unpadded rule.
     info.fileFormat = FF_BMP;
@@ -64,12 +75,12 @@ TBMPImage::TBMPImage(TIMAGEINFO& description, float fill) : TImage(description, 
     AllocateFilledBuffer(fill);
 }
 
-TBMPImage::TBMPImage(TIMAGEINFO& description, void* buffer) : TImage(description, buffer), header{}
+TBMPImage::TBMPImage(TIMAGEINFO& description, void* buffer) : TImage(description, buffer), header{}, palette{}
 {
     info.fileFormat = FF_BMP;
 }
 
-TBMPImage::TBMPImage(TImage* source) : TImage(source), header{}
+TBMPImage::TBMPImage(TImage* source) : TImage(source), header{}, palette{}
 {
     info.fileFormat = FF_BMP;
 }
@@ -77,6 +88,7 @@ TBMPImage::TBMPImage(TImage* source) : TImage(source), header{}
 TBMPImage::TBMPImage(const TBMPImage& other) : TImage(other)
 {
     std::memcpy(header, other.header, sizeof header);
+    std::memcpy(palette, other.palette, sizeof palette);
 }
 
 TBMPImage& TBMPImage::operator=(const TBMPImage& other)
@@ -85,6 +97,7 @@ TBMPImage& TBMPImage::operator=(const TBMPImage& other)
         return *this;
     TImage::operator=(other);
     std::memcpy(header, other.header, sizeof header);
+    std::memcpy(palette, other.palette, sizeof palette);
     return *this;
 }
 
@@ -114,10 +127,12 @@ int TBMPImage::Initialize(int& nativeOrder)
     const uint32_t bits = GetField(header, kBitsPerPixel);
     if (bits != 8 && bits != 24 && bits != 32)
         return 0;
-    if (GetField(header, kCompression) != kUncompressed)
+    if (GetField(header, kCompression) != kUncompressed || !IsKnownInfoSize(GetField(header, kInfoSize)))
         return 0;
+    // An 8-bit file's table holds up to 256 colours; the other depths have
+    // no use for one and must declare none or all.
     const uint64_t colours = GetField(header, kColorsUsed);
-    if (colours != 0 && colours != uint64_t{1} << bits)
+    if (bits == 8 ? colours > kLargestPalette : colours != 0 && colours != uint64_t{1} << bits)
         return 0;
     const uint32_t height = GetField(header, kHeight);
     const bool bottomFirst = static_cast<int32_t>(height) > 0;
@@ -160,15 +175,53 @@ bool TBMPImage::HoldsPixelRows(uint64_t available) const
            pixio::HoldsBytes(available, PixelDataOffset(), stored);
 }
 
-void TBMPImage::ExpandIndexRow(const uint8_t* indices, uint8_t* pixels, unsigned width)
+uint64_t TBMPImage::PaletteOffset() const
 {
-    for (unsigned x = 0; x < width; ++x) {
-        const uint8_t v = indices[x];
-        pixels[4 * x] = v;
-        pixels[4 * x + 1] = v;
-        pixels[4 * x + 2] = v;
-        pixels[4 * x + 3] = 255;
-    }
+    return kFileHeaderSize + uint64_t{GetField(header, kInfoSize)};
+}
+
+unsigned TBMPImage::PaletteEntries() const
+{
+    const uint32_t colours = GetField(header, kColorsUsed);
+    return colours == 0 ? kLargestPalette : colours;
+}
+
+void TBMPImage::TakePalette(const uint8_t* entries, unsigned count)
+{
+    static constexpr uint8_t kOpaqueBlack[4] = {0, 0, 0, 255};
+    for (unsigned i = 0; i < kLargestPalette; ++i)
+        std::memcpy(palette[i], kOpaqueBlack, 4);
+    for (unsigned i = 0; i < count; ++i)
+        std::memcpy(palette[i], entries + i * kPaletteEntryBytes, 3);
+}
+
+bool TBMPImage::ReadPalette(pixio::InputFile& file)
+{
+    if (!IsIndexed())
+        return true;
+    uint8_t entries[kLargestPalette * kPaletteEntryBytes];
+    const unsigned count = PaletteEntries();
+    if (!file.ReadAt(PaletteOffset(), entries, count * kPaletteEntryBytes))
+        return false;
+    TakePalette(entries, count);
+    return true;
+}
+
+bool TBMPImage::ReadPalette(const uint8_t* block, uint64_t blockSize)
+{
+    if (!IsIndexed())
+        return true;
+    const unsigned count = PaletteEntries();
+    if (!pixio::HoldsBytes(blockSize, PaletteOffset(), uint64_t{count} * kPaletteEntryBytes))
+        return false;
+    TakePalette(block + PaletteOffset(), count);
+    return true;
+}
+
+void TBMPImage::ExpandIndexRow(const uint8_t* indices, uint8_t* pixels, unsigned width) const
+{
+    for (unsigned x = 0; x < width; ++x)
+        std::memcpy(pixels + 4 * x, palette[indices[x]], 4);
 }
 
 void TBMPImage::TakeStoredRows(const uint8_t* data)
@@ -187,7 +240,7 @@ int TBMPImage::ReadHeader(pixio::InputFile& file, int& nativeOrder)
 {
     if (!file.Read(header, kHeaderSize))
         return 0;
-    return Initialize(nativeOrder);
+    return Initialize(nativeOrder) && ReadPalette(file) ? 1 : 0;
 }
 
 int TBMPImage::PeekImageInfo(const char* path, int& nativeOrder)
@@ -234,7 +287,8 @@ int TBMPImage::ReadMemFileImage(unsigned char* block, unsigned blockSize, int& n
         return 0;
     std::memcpy(header, block, kHeaderSize);
     uint64_t bytes = 0;
-    if (!Initialize(nativeOrder) || !ImageBytes(bytes) || !HoldsPixelRows(blockSize))
+    if (!Initialize(nativeOrder) || !ReadPalette(block, blockSize) || !ImageBytes(bytes) ||
+        !HoldsPixelRows(blockSize))
         return 0;
     ClearImageBuffer();
     uint8_t* data = block + PixelDataOffset();
@@ -279,7 +333,7 @@ int TBMPImage::GetPixelValueFromFile(const char* path, int x, int y, int& valueC
     const unsigned channels = GetChannelNumber();
     if (!AcceptPixelRequest(x, y, valueCount, channels, bitDepth, 8))
         return 0;
-    // An 8-bit file holds one index a pixel, returned as every channel.
+    // An 8-bit file holds one index a pixel, returned as its table colour.
     const unsigned stored = IsIndexed() ? 1 : channels;
     const uint64_t at = PixelDataOffset() + FileRowBytes() * static_cast<unsigned>(y) +
                         uint64_t{stored} * static_cast<unsigned>(x);
@@ -287,8 +341,10 @@ int TBMPImage::GetPixelValueFromFile(const char* path, int x, int y, int& valueC
     pixio::InputFile file;
     if (!file.Open(path) || !file.ReadAt(at, samples, stored))
         return 0;
+    if (IsIndexed())
+        ExpandIndexRow(samples, samples, 1);
     for (unsigned c = 0; c < channels; ++c)
-        values[c] = samples[stored == 1 ? 0 : c] * 0x01010101u;
+        values[c] = samples[c] * 0x01010101u;
     return 1;
 }
 

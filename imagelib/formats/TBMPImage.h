@@ -3,8 +3,9 @@
 // 32-bit files in either row order and either header byte order ("BM" or the
 // byte-swapped "MB"), writes uncompressed 24-bit files. Rows are padded to 4
 // bytes in memory as in the file, so whole pixel blocks move in one piece;
-// 8-bit files are read as grey B, G, R, A pixels. The object holds the 14-byte
-// file header followed by the 40-byte information header, as in the file.
+// 8-bit files are read as B, G, R, A pixels of their colour table. The object
+// holds the 14-byte file header followed by the first 40 bytes of the
+// information header, as in the file, and the colour table of 8-bit files.
 #include <cstdint>
 
 #include "TImage.h"
@@ -85,8 +86,19 @@ private:
     bool HoldsPixelRows(uint64_t available) const;
     // Fills the buffer from the stored rows at data.
     void TakeStoredRows(const uint8_t* data);
-    // Expands a row of 8-bit indices into grey pixels v, v, v, 255.
-    static void ExpandIndexRow(const uint8_t* indices, uint8_t* pixels, unsigned width);
+    // The colour table of an 8-bit file, read after the information header;
+    // false when the file or block ends inside it. Files of other depths
+    // have nothing to read.
+    bool ReadPalette(pixio::InputFile& file);
+    bool ReadPalette(const uint8_t* block, uint64_t blockSize);
+    uint64_t PaletteOffset() const;
+    unsigned PaletteEntries() const;
+    // Takes count table entries of B, G, R and a spare byte each; indices
+    // past them show opaque black.
+    void TakePalette(const uint8_t* entries, unsigned count);
+    // Expands a row of 8-bit indices into the B, G, R, 255 pixels of their
+    // table entries.
+    void ExpandIndexRow(const uint8_t* indices, uint8_t* pixels, unsigned width) const;
     // Point-samples the rows of the file into the buffer.
     int SampleThumbRows(pixio::InputFile& file, unsigned width, unsigned height);
     // Reads rows stored rows of the file at its current position into
@@ -94,4 +106,5 @@ private:
     bool ReadBand(pixio::InputFile& file, unsigned rows, uint64_t stride, uint8_t* destination);
 
     uint8_t header[kHeaderSize];
+    uint8_t palette[256][4];
 };

@@ -35,7 +35,7 @@ int TBMPImage::ReadImageToRectBuffer(void* handle, int& nativeOrder, TIMAGEINFO&
         return 0;
     std::memcpy(header, first, kHeaderSize);
     uint64_t bytes = 0;
-    if (!Initialize(nativeOrder) || !ImageBytes(bytes))
+    if (!Initialize(nativeOrder) || !ReadPalette(file) || !ImageBytes(bytes))
         return 0;
     const int bits = info.colorModel == CM_BGR ? 24 : 32;
     if (destBitsPerPixel != bits || destWidth < 0 || static_cast<unsigned>(destWidth) < info.width)

@@ -79,7 +79,6 @@ TEST_P(BmpFile, EveryReadAgreesWithTheWholeRead)
     const Bytes pixels = BufferOf(whole);
     const unsigned stride = whole.GetScanlineSize();
     const unsigned channels = whole.GetChannelNumber();
-    const bool indexed = pixio::LoadLE16(&block[28]) == 8 || pixio::LoadLE16(&block[28]) == 0x800;
     TBMPImage probe;
     for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{36, 20}}) {
         unsigned values[4] = {};
@@ -88,7 +87,7 @@ TEST_P(BmpFile, EveryReadAgreesWithTheWholeRead)
         ASSERT_EQ(count, static_cast<int>(channels));
         const uint8_t* pixel = &pixels[y * stride + x * channels];
         for (unsigned c = 0; c < channels; ++c)
-            EXPECT_EQ(values[c], pixel[indexed ? 0 : c] * 0x01010101u) << x << "," << y << " " << c;
+            EXPECT_EQ(values[c], pixel[c] * 0x01010101u) << x << "," << y << " " << c;
     }
 
     // Rows 1 to 3 into rows three pixels wider than the image.
@@ -140,57 +139,87 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpFile, testing::ValuesIn(BmpFixtures()),
                              return CaseName(info.param.name);
                          });
 
-// 8-bit files are grey pictures of their indices whatever the colour table
-// says; a table of other than 256 colours is refused.
-TEST(BmpIndexed, IndicesAreGreyWhateverTheTable)
+// 8-bit files show the colours of their table: every index its entry,
+// indices past a short table black; a table the file cannot hold refuses it.
+TEST(BmpIndexed, IndicesTakeTheirTableColours)
 {
-    Bytes red;
+    Bytes table;
     for (unsigned i = 0; i < 256; ++i)
-        red.insert(red.end(), {0, 0, 255, 0});
+        table.insert(table.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 9, 0});
     const Bytes rows = {200, 7, 0, 0, 255, 1, 0, 0};  // 2 x 2, rows padded to 4
-    for (uint32_t colours : {0u, 256u}) {
+    auto colour = [](unsigned i) { return Bytes{uint8_t(i), uint8_t(255 - i), 9, 255}; };
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Case {
+        uint32_t colours;
+        Bytes pixels;
+    };
+    const Bytes black = {0, 0, 0, 255};
+    const Case cases[] = {
+        {0, join({colour(200), colour(7), colour(255), colour(1)})},
+        {256, join({colour(200), colour(7), colour(255), colour(1)})},
+        {8, join({black, colour(7), black, colour(1)})},
+    };
+    for (const Case& c : cases) {
         const std::string path = TempPath("indexed.bmp");
-        WriteBytes(path, MakeBmp({.width = 2, .height = 2, .bits = 8, .colorsUsed = colours,
-                                  .palette = red},
+        const unsigned entries = c.colours == 0 ? 256 : c.colours;
+        WriteBytes(path, MakeBmp({.width = 2, .height = 2, .bits = 8, .colorsUsed = c.colours,
+                                  .palette = Bytes(table.begin(), table.begin() + 4 * entries)},
                                  rows));
         TBMPImage image;
         int order = 0;
-        ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1) << colours;
+        ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1) << c.colours;
         EXPECT_EQ(image.GetColorModel(), CM_BGRA);
-        EXPECT_EQ(BufferOf(image), (Bytes{200, 200, 200, 255, 7, 7, 7, 255, 255, 255, 255, 255, 1, 1,
-                                          1, 255}));
+        EXPECT_EQ(BufferOf(image), c.pixels) << c.colours;
         unsigned values[4];
         int count = 4, depth = 0;
-        ASSERT_EQ(image.GetPixelValueFromFile(path.c_str(), 0, 0, count, values, depth), 1);
+        ASSERT_EQ(image.GetPixelValueFromFile(path.c_str(), 1, 0, count, values, depth), 1);
         EXPECT_EQ(count, 4);
-        for (unsigned value : values)
-            EXPECT_EQ(value, 200u * 0x01010101u);
+        for (unsigned k = 0; k < 4; ++k)
+            EXPECT_EQ(values[k], colour(7)[k] * 0x01010101u) << k;
     }
-    const std::string path = TempPath("sixteen.bmp");
-    WriteBytes(path, MakeBmp({.width = 2, .height = 2, .bits = 8, .colorsUsed = 16,
-                              .palette = Bytes(red.begin(), red.begin() + 64)},
-                             rows));
+    const std::string path = TempPath("short-table.bmp");
+    Bytes cut = MakeBmp({.width = 2, .height = 2, .bits = 8, .colorsUsed = 16, .palette = table}, rows);
+    cut.resize(54 + 4 * 16 - 1);
+    WriteBytes(path, cut);
     TBMPImage image;
     int order = 0;
     EXPECT_EQ(image.PeekImageInfo(path.c_str(), order), 0);
 }
 
-// ImageMagick's own 8-bit files (a colour table of 256 entries) are read as
-// their indices.
-TEST(BmpIndexed, ImageMagickPaletteFileReadsAsIndices)
+// Files of the reference tools: palette files and the longer information
+// headers show the picture ImageMagick shows; the 12-byte header of the
+// other lineage, laid out differently, is refused.
+TEST(BmpToolFiles, ReadAsTheReferenceShowsThemOrRefused)
 {
-    const std::string path = TempPath("im_index8.bmp");
-    ASSERT_TRUE(pixio::test::Run("convert rose: -crop 67x45+0+0 +repage -type Palette -colors 256 -compress none "
-                    "bmp3:'" + path + "'"));
-    const Bytes file = ReadBytes(path);
-    TBMPImage image;
-    int order = 0;
-    ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
-    const uint32_t offset = pixio::LoadLE32(&file[10]);
-    const Bytes pixels = BufferOf(image);
-    for (unsigned y = 0; y < 45; ++y)
-        for (unsigned x = 0; x < 67; ++x)
-            ASSERT_EQ(pixels[(y * 67 + x) * 4], file[offset + y * 68 + x]) << x << "," << y;
+    struct Case {
+        const char* name;
+        const char* command;
+        bool read;
+    };
+    const Case cases[] = {
+        {"im_index8.bmp", "convert rose: -crop 67x45+0+0 +repage -type Palette -colors 256 -compress none bmp3:'%s'", true},
+        {"im_index100.bmp", "convert rose: -crop 37x21+0+0 +repage -type Palette -colors 100 -compress none bmp3:'%s'", true},
+        {"ff_pal8.bmp", "ffmpeg -v error -y -f lavfi -i testsrc=size=37x21 -frames:v 1 -pix_fmt pal8 '%s'", true},
+        {"im_v5_rgb24.bmp", "convert rose: -crop 37x21+0+0 +repage -type TrueColor bmp:'%s'", true},
+        {"im_os2_rgb24.bmp", "convert rose: -crop 37x21+0+0 +repage -type TrueColor bmp2:'%s'", false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = TempPath(c.name);
+        std::string line = c.command;
+        line.replace(line.find("%s"), 2, path);
+        ASSERT_TRUE(pixio::test::Run(line)) << c.name;
+        TBMPImage image;
+        Bytes frame;
+        ASSERT_EQ(ReadFrameTopFirst(image, path, frame), c.read) << c.name;
+        if (c.read) {
+            EXPECT_TRUE(FrameMatchesReference(frame, path, false)) << c.name;
+        }
+    }
 }
 
 TEST(BmpRefusals, EveryReadRefusesUnsupportedFiles)

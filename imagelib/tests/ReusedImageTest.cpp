@@ -24,6 +24,11 @@ namespace {
 struct FormatCase {
     const char* extension;
     const char* options;  // ImageMagick's options for the format
+
+    friend void PrintTo(const FormatCase& format, std::ostream* out)
+    {
+        *out << format.extension << " " << format.options;
+    }
 };
 
 const FormatCase kFormats[] = {
