@@ -39,6 +39,8 @@ constexpr HeaderField kHeaderTable[] = {
 
 constexpr uint32_t kUncompressed = 2;
 constexpr uint32_t kRunLength = 10;
+constexpr uint32_t kGreyUncompressed = 3;
+constexpr uint32_t kGreyRunLength = 11;
 constexpr uint32_t kColorMapPresent = 1;
 constexpr uint32_t kLargestSide = 65535;
 
@@ -124,12 +126,12 @@ int TTGAImage::Initialize(int& nativeOrder)
 {
     nativeOrder = 1;
     const uint32_t depth = GetField(header, kPixelDepth);
-    if (depth != 24 && depth != 32)
-        return 0;
     if (GetField(header, kColorMapType) != kColorMapPresent)
         SetField(header, kColorMapType, 0);
     const uint32_t type = GetField(header, kImageType);
-    if (type != kUncompressed && type != kRunLength)
+    const bool grey = type == kGreyUncompressed || type == kGreyRunLength;
+    const bool colour = type == kUncompressed || type == kRunLength;
+    if (grey ? depth != 8 : !colour || (depth != 24 && depth != 32))
         return 0;
     const TIMAGEINFO described = {GetField(header, kWidth),
                                   GetField(header, kHeight),
@@ -137,13 +139,14 @@ int TTGAImage::Initialize(int& nativeOrder)
                                   FF_TARGA,
                                   IM_PIXEL,
                                   OrientationOf(GetField(header, kDescriptor)),
-                                  depth == 24 ? CM_BGR : CM_BGRA};
+                                  grey ? CM_GRAY : depth == 24 ? CM_BGR : CM_BGRA};
     return Describe(described) ? 1 : 0;
 }
 
 bool TTGAImage::IsRunLength() const
 {
-    return GetField(header, kImageType) == kRunLength;
+    const uint32_t type = GetField(header, kImageType);
+    return type == kRunLength || type == kGreyRunLength;
 }
 
 uint64_t TTGAImage::PixelDataOffset() const

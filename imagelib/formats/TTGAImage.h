@@ -1,7 +1,7 @@
 #pragma once
 // TTGAImage: Targa files. Reads uncompressed (type 2) and run-length-encoded
-// (type 10) true-colour files of 24 and 32 bits per pixel, writes
-// uncompressed 24-bit files. The object holds the 18-byte file header as it
+// (type 10) true-colour files of 24 and 32 bits per pixel and 8-bit grey
+// files (types 3 and 11), writes uncompressed 24-bit files. The object holds the 18-byte file header as it
 // stands in the file (little-endian, the machine order).
 #include <cstdint>
 

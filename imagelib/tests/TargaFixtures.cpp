@@ -44,6 +44,12 @@ const std::vector<ReferenceTarga>& ReferenceTargas()
         {"ff_bgr.tga", Command(kCard, "-pix_fmt bgr24 -rle 0"), CM_BGR, OR_TOPLEFT, false},
         {"ff_bgra.tga", Command(kCard, "-vf format=bgra,geq=b='X*6':g='Y*12':r=128:a='X*5+Y'"),
          CM_BGRA, OR_TOPLEFT, false},
+        {"im_grey.tga", Command(kRose, "-colorspace Gray -type Grayscale"), CM_GRAY, OR_BOTTOMLEFT,
+         false},
+        {"im_grey_rle.tga", Command(kRose, "-colorspace Gray -type Grayscale -compress RLE"), CM_GRAY,
+         OR_BOTTOMLEFT, true},
+        {"ff_grey_rle.tga", Command(kCard, "-pix_fmt gray"), CM_GRAY, OR_TOPLEFT, true},
+        {"ff_grey.tga", Command(kCard, "-pix_fmt gray -rle 0"), CM_GRAY, OR_TOPLEFT, false},
         {"im_bgr_large.tga", Command(kLargeRose, ""), CM_BGR, OR_BOTTOMLEFT, false},
         {"ff_bgr_large.tga", Command(kLargeCard, "-pix_fmt bgr24 -rle 0"), CM_BGR, OR_TOPLEFT, false},
     };

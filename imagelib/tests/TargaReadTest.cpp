@@ -50,7 +50,9 @@ TEST_P(ReferenceFile, DescriptionMatchesTheFile)
 {
     const Bytes file = ReadBytes(path);
     ASSERT_GE(file.size(), 18u);
-    EXPECT_EQ(file[2], GetParam().runLength ? 10 : 2) << "the fixture is not of the intended type";
+    const int colourType = GetParam().model == CM_GRAY ? 3 : 2;
+    EXPECT_EQ(file[2], GetParam().runLength ? colourType + 8 : colourType)
+        << "the fixture is not of the intended type";
     TTGAImage image;
     int nativeOrder = 0;
     ASSERT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 1);
@@ -267,7 +269,7 @@ TEST(TargaRefusals, EveryReadRefusesUnsupportedFiles)
         uint8_t imageType, pixelDepth;
     };
     const Case cases[] = {{2, 16}, {2, 8}, {2, 15}, {10, 16}, {1, 24}, {9, 24},
-                          {3, 24}, {11, 24}, {0, 24}, {32, 24}, {3, 8}};
+                          {3, 24}, {11, 24}, {0, 24}, {32, 24}, {3, 16}, {11, 16}};
     for (const Case& c : cases) {
         TargaHeader h{.imageType = c.imageType, .width = 4, .height = 2, .pixelDepth = c.pixelDepth};
         Bytes file = MakeTarga(h, Bytes(64, 0));
