@@ -49,8 +49,8 @@ const char* CommandLine::Usage()
            "  --list               print the full path of every frame of the script, in playing\n"
            "                       order, one per line, and end without rendering\n"
            "  --batch              ask no questions: parameters come from the options below,\n"
-           "                       messages go to standard error, SIGINT and SIGTERM stop the\n"
-           "                       render and keep a playable movie of the frames done\n"
+           "                       messages go to standard error, SIGINT, SIGTERM and SIGHUP\n"
+           "                       stop the render and keep a playable movie of the frames done\n"
            "  -o, --output PATH    the movie file (default: untitled.mov on the desktop)\n"
            "  --format mov|wmv     QuickTime (Photo-JPEG) or Windows Media Video (default: from\n"
            "                       the output's extension, else mov)\n"
@@ -66,8 +66,13 @@ const char* CommandLine::Usage()
            "In a terminal the parameters are shown for confirmation and the render takes\n"
            "the keys p (pause), s (stop and keep the movie) and c (cancel).\n"
            "\n"
+           "The movie is written to a hidden file in its folder and takes its name only\n"
+           "when it is complete.\n"
+           "\n"
            "Exit status: 0 when the program did what was asked, 1 when it ended on an\n"
-           "error message or was cancelled, 2 when the command line was not understood.\n";
+           "error message or was cancelled, 2 when the command line was not understood,\n"
+           "128 plus the signal's number when a signal stopped the render and the movie of\n"
+           "the frames done was kept (130 after SIGINT, 143 after SIGTERM, 129 after SIGHUP).\n";
 }
 
 void CommandLine::Parse(const std::vector<std::string>& arguments)

@@ -21,6 +21,9 @@ inline constexpr const char* kStopQuestion = "Stop rendering and keep the movie 
 inline constexpr const char* kCancelQuestion = "Cancel rendering and remove movie file (%s)?";
 inline constexpr const char* kBitmapFailed = "Could not create the frame bitmap for %s, render will stop!";
 inline constexpr const char* kNoFrameRendered = "No frame could be rendered, no movie file was created!";
+inline constexpr const char* kCannotCreateMovieFile = "Could not create movie file!";
+inline constexpr const char* kCannotWriteMovie = "Could not write the movie file %s, no movie file was created!";
+inline constexpr const char* kStoppedBySignal = "Rendering was stopped: the movie file %s holds the first %s frames.";
 
 }  // namespace messages
 
@@ -29,8 +32,8 @@ inline constexpr const char* kNoFrameRendered = "No frame could be rendered, no 
 
 namespace messages {
 
-// The text with its "%s" replaced by value.
-inline std::string With(const char* text, const std::string& value)
+// The text with its first "%s" replaced by value.
+inline std::string With(std::string_view text, const std::string& value)
 {
     const std::string_view pattern = text;
     const size_t at = pattern.find("%s");

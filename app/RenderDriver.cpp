@@ -5,7 +5,9 @@
 #include "Shell.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -41,7 +43,7 @@ void FillPixels(uint8_t* out, size_t pixels, int color)
 
 RenderDriver::RenderDriver(RenderJob renderJob, int backgroundColor)
     : job(std::move(renderJob)), backgroundColor(backgroundColor), frameTotal(job.frames.Size()),
-      nextFrame(job.frames.Begin())
+      nextFrame(job.frames.Begin()), output(job.movieFileName)
 {
 }
 
@@ -96,7 +98,7 @@ void RenderDriver::OnIdle()
     }
     if (RenderNextFrame())
         return;
-    FinishWriter();
+    CloseMovie();
     if (result == Result::Running)
         result = Result::Ok;
 }
@@ -136,7 +138,10 @@ bool RenderDriver::RenderNextFrame()
         WriteFrame();
     }
     inStep = false;
-    return true;
+    if (!WriterFailed())
+        return true;
+    endedOnError = true;
+    return false;
 }
 
 bool RenderDriver::FrameError(const std::string& path)
@@ -168,19 +173,24 @@ bool RenderDriver::StartMovie()
     if (!CreateBitmap())
         return false;
     CopyIntoBitmap();
+    if (!output.Create()) {
+        Tell(std::string(messages::kCannotCreateMovieFile) + "\n" + job.movieFileName + ": " + std::strerror(errno),
+             ui::Icon::Error);
+        return false;
+    }
     if (job.outputFormat == RenderJob::kWindowsMedia) {
-        wmvWriter = std::make_unique<WmvWriter>(job.movieFileName.c_str(), &WmvWriter::SystemProfileForQuality(job.quality),
+        wmvWriter = std::make_unique<WmvWriter>(output.Path().c_str(), &WmvWriter::SystemProfileForQuality(job.quality),
                                                 static_cast<uint32_t>(job.frameRate + 0.5f));
         WriteFrame();
-        return true;
+        return !WriterFailed();
     }
     movWriter = std::make_unique<MovWriter>();
     movWriter->SetSampleDuration(FrameDuration(job.frameRate));
     movWriter->SetQuality(CodecQuality(job.quality));
-    if (movWriter->Create(*memoryDC, *bitmap, job.movieFileName.c_str()) != 0)
+    if (movWriter->Create(*memoryDC, *bitmap, output.Path().c_str()) != 0)
         return false;
     WriteFrame();
-    return true;
+    return !WriterFailed();
 }
 
 void RenderDriver::CopyIntoBitmap()
@@ -211,15 +221,57 @@ void RenderDriver::WriteFrame()
         ++framesWritten;
 }
 
+bool RenderDriver::WriterFailed() const
+{
+    return (movWriter && movWriter->FileFailed()) || (wmvWriter && wmvWriter->FileFailed());
+}
+
 void RenderDriver::Complete()
 {
-    FinishWriter();
-    if (framesWritten == 0) {
+    if (!CloseMovie()) {
+        if (!endedOnError)
+            Tell(messages::kNoFrameRendered, ui::Icon::Error);
         endedOnError = true;
-        Tell(messages::kNoFrameRendered, ui::Icon::Error);
+        return;
+    }
+    if (stopSignalNumber != 0) {
+        Tell(messages::With(messages::With(messages::kStoppedBySignal, job.movieFileName), std::to_string(framesWritten)),
+             ui::Icon::Warning);
         return;
     }
     AskToOpenMovie();
+}
+
+bool RenderDriver::CloseMovie()
+{
+    if (movieClosed)
+        return movieKept;
+    movieClosed = true;
+    if (!FinishWriter()) {
+        ReportWriteError();
+        return false;
+    }
+    if (framesWritten == 0) {
+        output.Discard();
+        return false;
+    }
+    if (!output.Keep()) {
+        writeError = errno;
+        ReportWriteError();
+        return false;
+    }
+    movieKept = true;
+    return true;
+}
+
+void RenderDriver::ReportWriteError()
+{
+    endedOnError = true;
+    output.Discard();
+    std::string text = messages::With(messages::kCannotWriteMovie, job.movieFileName);
+    if (writeError != 0)
+        text += std::string("\n") + std::strerror(writeError);
+    Tell(text, ui::Icon::Error);
 }
 
 void RenderDriver::AskToOpenMovie()
@@ -232,16 +284,22 @@ void RenderDriver::AskToOpenMovie()
         platform::shell::OpenDocument(job.movieFileName);
 }
 
-void RenderDriver::FinishWriter()
+bool RenderDriver::FinishWriter()
 {
+    bool finished = true;
     if (movWriter) {
-        movWriter->Finish();
+        finished = movWriter->Finish() == 0;
+        if (!finished)
+            writeError = movWriter->SystemError();
         movWriter.reset();
     }
     if (wmvWriter) {
-        wmvWriter->Finish();
+        finished = !platform::mediawriter::Failed(wmvWriter->Finish());
+        if (!finished)
+            writeError = wmvWriter->SystemError();
         wmvWriter.reset();
     }
+    return finished;
 }
 
 void RenderDriver::TogglePause()
@@ -261,13 +319,19 @@ void RenderDriver::Stop()
     PauseForQuestion();
     if (Ask(messages::With(messages::kStopQuestion, job.movieFileName)) != ui::Answer::Yes)
         return;
-    StopWithoutAsking();
+    StopKeepingTheMovie();
 }
 
-void RenderDriver::StopWithoutAsking()
+void RenderDriver::StopOnSignal(int signalNumber)
 {
     if (!IsRunning())
         return;
+    stopSignalNumber = signalNumber;
+    StopKeepingTheMovie();
+}
+
+void RenderDriver::StopKeepingTheMovie()
+{
     result = Result::Ok;
     Complete();
 }

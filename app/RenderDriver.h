@@ -10,6 +10,7 @@
 #include "MovWriter.h"
 #include "RenderJob.h"
 #include "TImage.h"
+#include "TemporaryMovie.h"
 #include "UserInterface.h"
 #include "WmvWriter.h"
 
@@ -30,7 +31,7 @@ public:
     void TogglePause() override;
     void Stop() override;
     void Cancel() override;
-    void StopWithoutAsking() override;
+    void StopOnSignal(int signalNumber) override;
     bool IsRunning() const override { return result == Result::Running; }
     platform::ui::RenderStatus Status() const override;
     std::string Summary() const override;
@@ -44,6 +45,8 @@ public:
     bool EndedOnError() const { return endedOnError; }
     // Frames the writer accepted.
     long long FramesWritten() const { return framesWritten; }
+    // The signal that stopped the render, 0 when none did.
+    int StopSignalNumber() const { return stopSignalNumber; }
     bool IsPaused() const { return paused; }
 
     static const char* QualityName(int quality);
@@ -57,8 +60,15 @@ private:
     bool CreateBitmap();
     void CopyIntoBitmap();
     void WriteFrame();
+    bool WriterFailed() const;
     void Complete();
-    void FinishWriter();
+    void StopKeepingTheMovie();
+    // Finishes the writer and puts the movie at its name, once; false when
+    // there is no movie to keep.
+    bool CloseMovie();
+    // False when the writer could not finish the file.
+    bool FinishWriter();
+    void ReportWriteError();
     void AskToOpenMovie();
     void PauseForQuestion();
 
@@ -80,7 +90,13 @@ private:
     std::unique_ptr<MovWriter> movWriter;
     std::unique_ptr<WmvWriter> wmvWriter;
 
+    TemporaryMovie output;
     Result result = Result::Running;
     bool endedOnError = false;
     long long framesWritten = 0;
+    int stopSignalNumber = 0;
+    // The system's error number of a failed write, 0 when it is not known.
+    int writeError = 0;
+    bool movieClosed = false;
+    bool movieKept = false;
 };

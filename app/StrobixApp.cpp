@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 
@@ -77,6 +78,9 @@ int StrobixApp::Run(const std::vector<std::string>& arguments)
         std::fprintf(stderr, "strobix: %s\n\n%s", commandLine.Error().c_str(), CommandLine::Usage());
         return kUsage;
     }
+    // A file-size limit then fails the write with its reason instead of
+    // killing the process in the middle of the movie.
+    std::signal(SIGXFSZ, SIG_IGN);
     ui::ScopedBackend backend(ChooseBackend(commandLine));
     InitInstance(commandLine);
     ExitInstance();
@@ -172,6 +176,8 @@ void StrobixApp::Render(RenderJob job)
         RenderDriver driver(std::move(job), settings.bgdcolor);
         ui::RunRenderWindow(driver);
         result = driver.GetResult();
+        if (driver.StopSignalNumber() != 0)
+            exitStatus = kSignalled + driver.StopSignalNumber();
         if (driver.EndedOnError())
             exitStatus = kFailure;
     }

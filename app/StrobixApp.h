@@ -19,7 +19,9 @@
 
 class StrobixApp {
 public:
-    enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
+    // A render stopped by a signal ends with kSignalled plus the signal's
+    // number, as a shell reports a process that signal ended.
+    enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2, kSignalled = 128 };
 
     // Chooses the user interface, runs start-up and the exit hook; returns
     // the process's exit status.

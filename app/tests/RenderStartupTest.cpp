@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -174,7 +176,28 @@ TEST(RenderProgram, StopOnErrorEndsTheRenderKeepingTheMovie)
     EXPECT_EQ(movieprobe::ProbeMovie(folder + "stop.mov").packets.size(), 1u);
 }
 
-TEST(RenderProgram, InterruptInBatchKeepsAPlayableMovie)
+// The size of the hidden file a render is writing for movie, 0 when there
+// is none.
+uintmax_t WrittenSoFar(const std::string& folder, const std::string& movie)
+{
+    const std::string prefix = "." + fs::path(movie).filename().string() + ".";
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::error_code error;
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            return entry.file_size(error);
+    }
+    return 0;
+}
+
+bool HiddenFilesLeft(const std::string& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string()[0] == '.')
+            return true;
+    return false;
+}
+
+TEST(RenderProgram, SignalsStopTheRenderKeepingAPlayableMovie)
 {
     const std::string folder = framefiles::Folder("interrupt");
     std::string lines;
@@ -182,29 +205,78 @@ TEST(RenderProgram, InterruptInBatchKeepsAPlayableMovie)
     for (int i = 0; i < 2000; ++i)
         lines += line;
     const std::string script = WriteScript(folder, lines);
-    const std::string movie = folder + "long.mov";
+    struct Case { int signal; int status; bool movieLeft; };
+    const Case cases[] = {{SIGINT, 130, true}, {SIGTERM, 143, true}, {SIGHUP, 129, true}, {SIGKILL, -1, false}};
+    for (const Case& c : cases) {
+        const std::string movie = folder + "long" + std::to_string(c.signal) + ".mov";
+        const std::string err = folder + "err" + std::to_string(c.signal) + ".txt";
+        pid_t child = StartStrobix({"--batch", "-s", script, "-o", movie}, err);
+        ASSERT_GT(child, 0);
+        // The stop handler is in place before the first frame creates the
+        // movie: wait for frames to be written, then send the signal.
+        for (int i = 0; i < 6000 && WrittenSoFar(folder, movie) < 200000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_GE(WrittenSoFar(folder, movie), 200000u);
+        EXPECT_FALSE(fs::exists(movie)) << "the movie takes its name only when complete";
+        kill(child, c.signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.signal;
+        EXPECT_EQ(fs::exists(movie), c.movieLeft) << c.signal;
+        if (!c.movieLeft)
+            continue;
+        EXPECT_FALSE(HiddenFilesLeft(folder));
+        movieprobe::Probe probe = movieprobe::ProbeMovie(movie);
+        ASSERT_TRUE(probe.ok);
+        EXPECT_GT(probe.packets.size(), 0u);
+        EXPECT_LT(probe.packets.size(), 20000u);
+        const std::string said = messages::With(messages::With(messages::kStoppedBySignal, movie),
+                                                std::to_string(probe.packets.size()));
+        EXPECT_NE(ReadFile(err).find(said), std::string::npos) << ReadFile(err);
+        EXPECT_EQ(ReadFile(err).find("created"), std::string::npos);
+    }
+}
 
-    pid_t child = StartStrobix({"--batch", "-s", script, "-o", movie});
-    ASSERT_GT(child, 0);
-    // The stop handler is in place before the first frame creates the movie:
-    // wait for frames to be written, then interrupt.
-    auto written = [&] {
-        std::error_code error;
-        const auto size = fs::file_size(movie, error);
-        return error ? 0u : size;
-    };
-    for (int i = 0; i < 6000 && written() < 200000; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(written(), 200000u);
-    kill(child, SIGINT);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    movieprobe::Probe probe = movieprobe::ProbeMovie(movie);
-    ASSERT_TRUE(probe.ok);
-    EXPECT_GT(probe.packets.size(), 0u);
-    EXPECT_LT(probe.packets.size(), 20000u);
+TEST(RenderProgram, WriteErrorsEndTheRenderLeavingNoFileAtTheMovieName)
+{
+    const std::string folder = framefiles::Folder("writeerror");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 12, 320, 240));
+    struct Case { std::string movie; bool existing; };
+    const Case cases[] = {{"full.mov", false}, {"full.wmv", false}, {"old.mov", true}, {"old.wmv", true}};
+    for (const Case& c : cases) {
+        const std::string movie = folder + c.movie;
+        if (c.existing)
+            std::ofstream(movie) << "an earlier movie";
+        // A file-size limit makes every write past it fail as a full disk does.
+        ProgramRun run = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(movie), 12000);
+        EXPECT_EQ(run.status, 1) << c.movie << run.err;
+        EXPECT_NE(run.err.find(messages::With(messages::kCannotWriteMovie, movie) + "\n" + std::strerror(EFBIG)),
+                  std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("created as"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("[mov"), std::string::npos) << "libav's log reached the user: " << run.err;
+        EXPECT_EQ(run.err.find("[asf"), std::string::npos) << "libav's log reached the user: " << run.err;
+        EXPECT_EQ(fs::exists(movie), c.existing) << c.movie;
+        if (c.existing) {
+            EXPECT_EQ(ReadFile(movie), "an earlier movie");
+        }
+        EXPECT_FALSE(HiddenFilesLeft(folder)) << c.movie;
+    }
+}
+
+TEST(RenderProgram, MovieFileThatCannotBeCreated)
+{
+    const std::string folder = framefiles::Folder("cannotcreate");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 2, 64, 48));
+    fs::create_directories(folder + "taken.mov");
+    struct Case { std::string movie; int error; };
+    const Case cases[] = {{folder + "missing/a.mov", ENOENT}, {folder + "taken.mov", EISDIR}, {"/proc/x.mov", ENOENT}};
+    for (const Case& c : cases) {
+        ProgramRun run = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(c.movie));
+        EXPECT_EQ(run.status, 1) << c.movie;
+        const std::string said = std::string(messages::kCannotCreateMovieFile) + "\n" + c.movie + ": " + std::strerror(c.error);
+        EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "taken.mov"));
 }
 
 TEST(RenderProgram, WithoutTheMovieEngine)

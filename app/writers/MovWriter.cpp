@@ -4,6 +4,7 @@
 #include "UserInterface.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 using namespace quicktime;
@@ -121,8 +122,11 @@ MovWriter::HResult MovWriter::Begin(TimeValue* time)
     imageDescription = reinterpret_cast<ImageDescriptionHandle>(NewHandle(4));
     if (!imageDescription)
         return Fail(kCannotAllocateHandle);
-    if (BeginMediaEdits(media) != noErr)
+    const OSErr started = BeginMediaEdits(media);
+    if (started != noErr) {
+        FileOk(started);
         return Fail(kCannotStartMediaEdits);
+    }
     state = Writing;
     return AddFrame(time);
 }
@@ -133,27 +137,46 @@ MovWriter::HResult MovWriter::AddFrame(TimeValue* time)
                       compressedDataPointer) != noErr)
         return E_FAIL;
     const auto size = static_cast<uint32_t>((*imageDescription)->dataSize);
-    if (AddMediaSample(media, compressedData, 0, size, sampleDuration,
-                       reinterpret_cast<SampleDescriptionHandle>(imageDescription), 1, 0, time) != noErr)
+    if (!FileOk(AddMediaSample(media, compressedData, 0, size, sampleDuration,
+                               reinterpret_cast<SampleDescriptionHandle>(imageDescription), 1, 0, time)))
         return E_FAIL;
     return 0;
 }
 
-void MovWriter::Finish()
+MovWriter::HResult MovWriter::Finish()
 {
     if (state == Writing)
         CompleteMovie();
     state = Idle;
     CleanUp();
-    if (!holdsQuickTime)
-        return;
-    holdsQuickTime = false;
-    ExitMovies();
-    TerminateQTML();
+    if (holdsQuickTime) {
+        holdsQuickTime = false;
+        ExitMovies();
+        TerminateQTML();
+    }
+    return FileFailed() ? E_FAIL : 0;
+}
+
+int MovWriter::SystemError() const
+{
+    const int error = ToSystemError(fileError);
+    return error ? error : EIO;
+}
+
+// A file error is one the engine reports for the file itself; the others
+// (a refused sample, an injected fault) leave the file as it was.
+bool MovWriter::FileOk(OSErr error)
+{
+    if (error == noErr)
+        return true;
+    const bool fileFailure = ToSystemError(error) != 0 || error == movieWriteErr;
+    if (fileFailure && fileError == noErr)
+        fileError = error;
+    return false;
 }
 
 // Lays the whole media into the track from time 0 and writes the movie into
-// the file; failures here are not reported.
+// the file; a failure to write it makes the movie fail.
 void MovWriter::CompleteMovie()
 {
     EndMediaEdits(media);
@@ -161,7 +184,7 @@ void MovWriter::CompleteMovie()
         InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1);
     if (movie) {
         int16_t resourceId = movieInDataForkResID;
-        AddMovieResource(movie, fileReference, &resourceId, movieName);
+        FileOk(AddMovieResource(movie, fileReference, &resourceId, movieName));
     }
 }
 
@@ -185,7 +208,7 @@ void MovWriter::CleanUp()
         compressedDataPointer = nullptr;
     }
     if (fileReference) {
-        CloseMovieFile(fileReference);
+        FileOk(CloseMovieFile(fileReference));
         fileReference = 0;
     }
     if (movie) {

@@ -44,10 +44,17 @@ public:
     // time receives the media time of the frame added (it may be null).
     HResult WriteFrame(quicktime::TimeValue* time);
     // Completes the movie when frames are being written, closes everything
-    // and releases QuickTime. Calls after the first do nothing.
-    void Finish();
+    // and releases QuickTime. Calls after the first do nothing. E_FAIL when
+    // the file could not be completed or closed.
+    HResult Finish();
 
     State CurrentState() const { return state; }
+    // True once writing the movie file failed (a full disk, a file grown
+    // past its limit, an I/O error): the movie cannot be completed.
+    bool FileFailed() const { return fileError != quicktime::noErr; }
+    // The system's error number behind that failure (EIO when the engine
+    // gave no system reason).
+    int SystemError() const;
 
 private:
     using Operation = HResult (MovWriter::*)(quicktime::TimeValue*);
@@ -56,6 +63,8 @@ private:
     HResult Begin(quicktime::TimeValue* time);
     HResult AddFrame(quicktime::TimeValue* time);
     HResult Fail(const char* message);
+    // Keeps the first failure of the movie file; false when error is one.
+    bool FileOk(quicktime::OSErr error);
     void CompleteMovie();
     void CleanUp();
 
@@ -80,4 +89,5 @@ private:
     // True from a successful InitializeQTML to Finish: the writer releases
     // only the QuickTime it holds, and only once.
     bool holdsQuickTime = false;
+    quicktime::OSErr fileError = quicktime::noErr;
 };

@@ -143,13 +143,14 @@ WmvWriter::HResult WmvWriter::Begin(const bm::DibSection& bitmap)
     const bm::BitmapRecord record = bitmap.Record();
     memoryDC = bm::MemoryDC::Create();
     if (!memoryDC)
-        return WritingFailed(kCreateDeviceContextFailed);
+        return WritingFailed(kCreateDeviceContextFailed, mw::S_OK);
     if (mw::Failed(inputProps->SetMediaType(InputType(record))))
-        return WritingFailed(kSetMediaTypeFailed);
+        return WritingFailed(kSetMediaTypeFailed, mw::S_OK);
     if (mw::Failed(writer->SetInputProps(inputNumber, *inputProps)))
-        return WritingFailed(kSetInputPropertiesFailed);
-    if (mw::Failed(writer->BeginWriting()))
-        return WritingFailed(kBeginWritingFailed);
+        return WritingFailed(kSetInputPropertiesFailed, mw::S_OK);
+    const HResult begun = writer->BeginWriting();
+    if (mw::Failed(begun))
+        return WritingFailed(kBeginWritingFailed, begun);
     state = Writing;
     return WriteNextFrame(bitmap);
 }
@@ -197,12 +198,12 @@ WmvWriter::HResult WmvWriter::WriteNextFrame(const bm::DibSection& bitmap)
 
     std::unique_ptr<mw::Sample> sample;
     if (mw::Failed(writer->AllocateSample(header.sizeImage, sample)))
-        return WritingFailed(kAllocateSampleFailed);
+        return WritingFailed(kAllocateSampleFailed, mw::S_OK);
     uint8_t* buffer = nullptr;
     uint32_t length = 0;
     if (mw::Failed(sample->GetBufferAndLength(buffer, length))) {
         sample.reset();
-        return WritingFailed(kGetBufferFailed);
+        return WritingFailed(kGetBufferFailed, mw::S_OK);
     }
     bitmap.CopyRows(0, header.height, buffer, header);
     const HResult written = writer->WriteSample(inputNumber, sampleTime * kUnitsPerMillisecond, 0, *sample);
@@ -211,7 +212,7 @@ WmvWriter::HResult WmvWriter::WriteNextFrame(const bm::DibSection& bitmap)
     sampleTime = uint64_t{framesWritten} * 1000 / frameRate;
     sample.reset();
     if (mw::Failed(written))
-        return WritingFailed(kUnableToWriteFrame);
+        return WritingFailed(kUnableToWriteFrame, written);
     return mw::S_OK;
 }
 
@@ -221,8 +222,12 @@ void WmvWriter::OpenFailed(const char* message)
     Show(message);
 }
 
-WmvWriter::HResult WmvWriter::WritingFailed(const char* message)
+// result is the failure of the file itself, S_OK when the file is not
+// concerned.
+WmvWriter::HResult WmvWriter::WritingFailed(const char* message, HResult result)
 {
+    if (!mw::Failed(fileError))
+        fileError = result;
     Show(message);
     Cleanup();
     return mw::E_FAIL;
@@ -230,19 +235,24 @@ WmvWriter::HResult WmvWriter::WritingFailed(const char* message)
 
 // Ends writing, which finishes the file with the frames written so far, then
 // releases everything; safe to run more than once.
-void WmvWriter::Cleanup()
+WmvWriter::HResult WmvWriter::Cleanup()
 {
+    HResult ended = mw::S_OK;
     if (state == Writing && writer)
-        writer->EndWriting();
+        ended = writer->EndWriting();
+    if (!mw::Failed(fileError))
+        fileError = ended;
     state = Idle;
     inputProps.reset();
     writer.reset();
     profile.reset();
     profileManager.reset();
     memoryDC.reset();
+    return ended;
 }
 
-void WmvWriter::Finish()
+WmvWriter::HResult WmvWriter::Finish()
 {
     Cleanup();
+    return fileError;
 }

@@ -30,10 +30,17 @@ public:
 
     // 0 or E_FAIL: the operation of the current state.
     HResult WriteFrame(const platform::bitmap::DibSection& bitmap);
-    // Closes the file and releases everything; safe in any state.
-    void Finish();
+    // Closes the file and releases everything; safe in any state. E_FAIL
+    // (or the file's system error) when the file could not be finished.
+    HResult Finish();
 
     State CurrentState() const { return state; }
+    // True once creating, writing or finishing the file failed: the movie
+    // cannot be completed.
+    bool FileFailed() const { return platform::mediawriter::Failed(fileError); }
+    // The system's error number behind that failure, 0 when the writer gave
+    // no system reason.
+    int SystemError() const { return platform::mediawriter::SystemErrorOf(fileError); }
 
     // The system profile of a render quality: 0 Normal (and any value not
     // listed), 1 Low, 2 High.
@@ -49,8 +56,9 @@ private:
     HResult WriteNextFrame(const platform::bitmap::DibSection& bitmap);
     platform::mediawriter::MediaType InputType(const platform::bitmap::BitmapRecord& record) const;
     void OpenFailed(const char* message);
-    HResult WritingFailed(const char* message);
-    void Cleanup();
+    HResult WritingFailed(const char* message, HResult result);
+    // Ends writing and releases everything; the result of ending writing.
+    HResult Cleanup();
 
     std::unique_ptr<platform::mediawriter::Profile> profile;
     std::unique_ptr<platform::mediawriter::Writer> writer;
@@ -62,6 +70,7 @@ private:
     uint64_t sampleTime = 0;  // milliseconds
     uint32_t frameRate = 0;
     State state = Idle;
+    HResult fileError = platform::mediawriter::S_OK;
 
     static constexpr std::array<Operation, 3> operations{
         &WmvWriter::WriteWhileIdle, &WmvWriter::Begin, &WmvWriter::WriteNextFrame};

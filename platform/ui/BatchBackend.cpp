@@ -36,8 +36,8 @@ void BatchBackend::RunRenderWindow(RenderSession& session)
     StopSignal stopSignal;
     int reported = 0;
     while (session.IsRunning()) {
-        if (stopSignal.Take()) {
-            session.StopWithoutAsking();
+        if (const int signalNumber = stopSignal.Take()) {
+            session.StopOnSignal(signalNumber);
             continue;
         }
         session.OnIdle();
