@@ -13,6 +13,9 @@ inline constexpr const char* kCannotReadFirstFrame = "Could not read the first f
 inline constexpr const char* kCannotSizeFirstFrame = "Could not get image size of the first frame: %s, render will stop!";
 inline constexpr const char* kInvalidFrameRate = "Invalid QuickTime movie framerate!";
 inline constexpr const char* kInvalidMovieName = "Invalid QuickTime movie file name!";
+inline constexpr const char* kWrongMovieExtension =
+    "The movie file name %s does not end in .%s, the extension of the movie type chosen!";
+inline constexpr const char* kMovieIsInput = "The movie file %s is one of the input files, it would be overwritten!";
 
 inline constexpr const char* kFrameError = "Error occurred when rendering %s, continue?";
 inline constexpr const char* kOpenMovie = "Your movie file is created as %s. Open it now?";

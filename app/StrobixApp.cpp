@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <filesystem>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 
@@ -35,9 +38,50 @@ std::unique_ptr<ui::Backend> ChooseBackend(const CommandLine& commandLine)
     });
 }
 
+// True when both paths name one existing file, links and relative parts
+// resolved.
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 bool IsValidFrameRate(float rate)
 {
     return std::isfinite(rate) && rate > 0.0f && rate <= kMaxFrameRate;
+}
+
+// The output format a movie file name's extension names, whatever its case;
+// none when it names neither.
+std::optional<int> MovieFormatOf(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
+        return std::nullopt;
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "mov")
+        return RenderJob::kQuickTime;
+    if (extension == "wmv")
+        return RenderJob::kWindowsMedia;
+    return std::nullopt;
+}
+
+const char* ExtensionOf(int outputFormat)
+{
+    return outputFormat == RenderJob::kWindowsMedia ? "wmv" : "mov";
+}
+
+// The name with the extension of the output format: in place of the
+// extension it has, or added when its file name has none.
+std::string WithExtensionOf(const std::string& name, int outputFormat)
+{
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return name + "." + ExtensionOf(outputFormat);
+    return ui::WithMovieExtension(name, outputFormat);
 }
 
 void PrintFrameList(const FrameList& frames)
@@ -55,9 +99,8 @@ void ApplyOptions(const CommandLine& commandLine, ui::RenderParameters& paramete
 {
     if (commandLine.Output()) {
         parameters.movieFileName = *commandLine.Output();
-        const std::string& name = parameters.movieFileName;
-        const bool wmv = name.size() >= 4 && name.compare(name.size() - 4, 4, ".wmv") == 0;
-        parameters.outputFormat = commandLine.Format().value_or(wmv ? 1 : 0);
+        const int named = MovieFormatOf(parameters.movieFileName).value_or(RenderJob::kQuickTime);
+        parameters.outputFormat = commandLine.Format().value_or(named);
     } else if (commandLine.Format()) {
         parameters.outputFormat = *commandLine.Format();
         parameters.movieFileName = ui::WithMovieExtension(parameters.movieFileName, parameters.outputFormat);
@@ -116,8 +159,36 @@ bool StrobixApp::InitInstance(const CommandLine& commandLine)
     }
     if (!ValidateParameters(parameters))
         return false;
-    Render(MakeJob(parameters));
+    RenderJob job = MakeJob(parameters);
+    // Checked again once the extension is settled: a corrected name may be
+    // an input's.
+    const std::string& script = commandLine.ScriptPath();
+    if (OverwritesInput(job, script) || !SettleMovieExtension(job) || OverwritesInput(job, script))
+        return false;
+    Render(std::move(job));
     return false;
+}
+
+bool StrobixApp::OverwritesInput(const RenderJob& job, const std::string& script)
+{
+    if (!job.frames.HoldsFile(job.movieFileName) && !IsSameFile(job.movieFileName, script))
+        return false;
+    Fail(messages::With(messages::kMovieIsInput, job.movieFileName), messages::kAppName);
+    return true;
+}
+
+bool StrobixApp::SettleMovieExtension(RenderJob& job)
+{
+    if (MovieFormatOf(job.movieFileName) == job.outputFormat)
+        return true;
+    // A person sees the corrected name in the render window; a batch run
+    // is not to write somewhere it was not told.
+    if (ui::CurrentBackend().IsInteractive()) {
+        job.movieFileName = WithExtensionOf(job.movieFileName, job.outputFormat);
+        return true;
+    }
+    const std::string text = messages::With(messages::kWrongMovieExtension, job.movieFileName);
+    return Fail(messages::With(text, ExtensionOf(job.outputFormat)), messages::kAppName);
 }
 
 bool StrobixApp::ProposeParameters(int64_t totalFrames, ui::RenderParameters& parameters)

@@ -42,6 +42,12 @@ private:
     bool Fail(const std::string& text, const char* caption);
     bool ProposeParameters(int64_t totalFrames, platform::ui::RenderParameters& parameters);
     bool ValidateParameters(const platform::ui::RenderParameters& parameters);
+    // True, after the message, when the movie would replace an input frame
+    // or the script.
+    bool OverwritesInput(const RenderJob& job, const std::string& script);
+    // The movie file name's extension against the output format: corrected
+    // when a person is asked, refused in batch use.
+    bool SettleMovieExtension(RenderJob& job);
     RenderJob MakeJob(const platform::ui::RenderParameters& parameters);
     void ExpandPlaylist(FrameList& frames);
     void Render(RenderJob job);

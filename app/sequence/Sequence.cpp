@@ -121,6 +121,26 @@ std::string Sequence::FrameName(int64_t index) const
     return FormatFrame(static_cast<int>(firstFrame + index));
 }
 
+bool Sequence::NamesFrame(std::string_view name) const
+{
+    if (firstHash < 0)
+        return frameCount > 0 && FrameName(0) == name;
+    const std::string_view hash = hashName;
+    const std::string_view prefix = hash.substr(0, static_cast<size_t>(firstHash));
+    const std::string_view suffix = hash.substr(static_cast<size_t>(lastHash) + 1);
+    // At most ten digits: every frame number is an int.
+    constexpr size_t kMaxDigits = 10;
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return false;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > kMaxDigits || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    const int64_t index = std::stoll(std::string(digits)) - firstFrame;
+    // The number's padding must be the one the sequence writes.
+    return index >= 0 && index < frameCount && FrameName(index) == name;
+}
+
 void Sequence::GetFirstFrameName(std::string& name)
 {
     if (frameCount == 0)

@@ -26,6 +26,9 @@ public:
 
     // Name of the frame at position index (0 .. GetFrameCount() - 1).
     std::string FrameName(int64_t index) const;
+    // True when fileName (without directory) is the name of one of the
+    // sequence's frames.
+    bool NamesFrame(std::string_view fileName) const;
 
     const std::string& GetDirectory() const { return directory; }
     const std::string& GetHashName() const { return hashName; }

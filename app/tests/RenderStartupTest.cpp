@@ -279,6 +279,51 @@ TEST(RenderProgram, MovieFileThatCannotBeCreated)
     EXPECT_TRUE(fs::is_directory(folder + "taken.mov"));
 }
 
+TEST(RenderProgram, OutputNameRefusedOrFollowedByTheFormat)
+{
+    const std::string folder = framefiles::Folder("outputname");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 3, 64, 48));
+    const std::string frame = folder + "a.0002.tga";
+    const std::string frameBytes = ReadFile(frame);
+    fs::create_directories(folder + "sub");
+    struct Case {
+        std::string options;
+        std::string movie;  // the file the movie is written to, empty when refused
+        std::string codec;
+        std::string message;
+    };
+    const auto wrong = [](const std::string& name, const char* extension) {
+        return messages::With(messages::With(messages::kWrongMovieExtension, name), extension);
+    };
+    const Case cases[] = {
+        {"-o " + Quote(frame), "", "", messages::With(messages::kMovieIsInput, frame)},
+        {"-o " + Quote(folder + "sub/../a.0003.tga") + " --format mov", "", "",
+         messages::With(messages::kMovieIsInput, folder + "sub/../a.0003.tga")},
+        {"-o " + Quote(script), "", "", messages::With(messages::kMovieIsInput, script)},
+        {"-o " + Quote(folder + "x.WMV"), folder + "x.WMV", "wmv2", ""},
+        {"-o " + Quote(folder + "y.Mov") + " --format mov", folder + "y.Mov", "mjpeg", ""},
+        {"-o " + Quote(folder + "x.avi"), "", "", wrong(folder + "x.avi", "mov")},
+        {"-o " + Quote(folder + "clip.mov") + " --format wmv", "", "", wrong(folder + "clip.mov", "wmv")},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = RunStrobix("--batch -s " + Quote(script) + " " + c.options);
+        if (c.movie.empty()) {
+            EXPECT_EQ(run.status, 1) << c.options;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << c.options << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << c.options << run.err;
+        movieprobe::Probe probe = movieprobe::ProbeMovie(c.movie);
+        ASSERT_EQ(probe.streams.size(), 1u) << c.options;
+        EXPECT_EQ(probe.streams[0].codec, c.codec) << c.options;
+    }
+    EXPECT_EQ(ReadFile(frame), frameBytes);
+    EXPECT_EQ(ReadFile(folder + "a.0003.tga").size(), frameBytes.size());
+    EXPECT_NE(ReadFile(script).find("a.####.tga"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder + "x.avi"));
+    EXPECT_FALSE(fs::exists(folder + "clip.mov"));
+}
+
 TEST(RenderProgram, WithoutTheMovieEngine)
 {
     const std::string folder = framefiles::Folder("noengine");

@@ -151,3 +151,25 @@ TEST(FrameNumberFormat, OnlyTheFirstIntegerConversionIsFilled)
     for (const Case& c : cases)
         EXPECT_EQ(FormatFrameNumber(c.pattern, c.frame), c.name) << c.pattern;
 }
+
+TEST(Sequence, NamesOnlyItsOwnFrames)
+{
+    struct Case { const char* line; const char* name; bool named; };
+    const Case cases[] = {
+        {"\"/f/a.####.tga\" 8 12", "a.0010.tga", true},
+        {"\"/f/a.####.tga\" 8 12", "a.0013.tga", false},   // past OUT
+        {"\"/f/a.####.tga\" 8 12", "a.010.tga", false},    // not the sequence's padding
+        {"\"/f/a.####.tga\" 8 12", "a.00010.tga", false},
+        {"\"/f/a.####.tga\" 8 12", "b.0010.tga", false},
+        {"\"/f/a.####.tga\" 8 12", "a.0x10.tga", false},
+        {"\"/f/a.#.tga\" 9 12", "a.11.tga", true},         // more digits than hashes, written in full
+        {"\"/f/a.%03d.tga\" 0 2", "a.002.tga", true},
+        {"\"/f/still.tga\" 0 0", "still.tga", true},
+        {"\"/f/still.tga\" 0 0", "still.tg", false},
+    };
+    for (const Case& c : cases) {
+        Sequence sequence(c.line);
+        ASSERT_EQ(sequence.Diagnostic(), "") << c.line;
+        EXPECT_EQ(sequence.NamesFrame(c.name), c.named) << c.line << " " << c.name;
+    }
+}
