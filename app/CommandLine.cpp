@@ -63,7 +63,8 @@ const char* CommandLine::Usage()
            "                       (default: the first frame's width)\n"
            "  --quality normal|low|high   (default: normal)\n"
            "  --stop-on-error      a frame that cannot be read ends the render, keeping the\n"
-           "                       movie made so far; without it such a frame is skipped\n"
+           "                       movie of the frames before it; without it such a frame is\n"
+           "                       skipped with a warning and the exit status is 3\n"
            "  -h, --help           show this help and end\n"
            "\n"
            "In a terminal the parameters are shown for confirmation and the render takes\n"
@@ -72,8 +73,10 @@ const char* CommandLine::Usage()
            "The movie is written to a hidden file in its folder and takes its name only\n"
            "when it is complete.\n"
            "\n"
-           "Exit status: 0 when the program did what was asked, 1 when it ended on an\n"
-           "error message or was cancelled, 2 when the command line was not understood,\n"
+           "Exit status: 0 when the program did what was asked (every frame in the movie),\n"
+           "1 when it ended on an error message or was cancelled, 2 when the command line\n"
+           "was not understood, 3 when the movie was made but frames that could not be read\n"
+           "were skipped (each run of them is told on standard error, with the reason),\n"
            "128 plus the signal's number when a signal stopped the render and the movie of\n"
            "the frames done was kept (130 after SIGINT, 143 after SIGTERM, 129 after SIGHUP).\n";
 }

@@ -18,6 +18,18 @@ inline constexpr const char* kWrongMovieExtension =
 inline constexpr const char* kMovieIsInput = "The movie file %s is one of the input files, it would be overwritten!";
 
 inline constexpr const char* kFrameError = "Error occurred when rendering %s, continue?";
+// Batch use: one warning per run of frames that failed for one reason, the
+// range ("frame 7" or "frames 10-11"), the sequence and the reason.
+inline constexpr const char* kFramesSkipped = "%s skipped: %s";
+inline constexpr const char* kFrameRenderStopped = "Could not render %s: %s; the render stops there.";
+inline constexpr const char* kKeptBeforeError = "The movie file %s was kept with the %s frames before the error.";
+inline constexpr const char* kRenderSummary = "Frames written: %s; frames skipped: %s; movie duration: %s s.";
+inline constexpr const char* kNoneSkipped = "none";
+inline constexpr const char* kFrameMissing = "missing";
+inline constexpr const char* kFrameIsFolder = "a folder, not a file";
+inline constexpr const char* kFrameEmpty = "an empty file";
+inline constexpr const char* kFrameUnknownFormat = "not an image file of a format this program reads";
+inline constexpr const char* kFrameUnreadable = "damaged, cut short or of a kind of its format this program cannot read";
 inline constexpr const char* kOpenMovie = "Your movie file is created as %s. Open it now?";
 inline constexpr const char* kMovieCreated = "Your movie file is created as %s.";
 inline constexpr const char* kStopQuestion = "Stop rendering and keep the movie file (%s)?";

@@ -112,13 +112,15 @@ bool RenderDriver::RenderNextFrame()
         inStep = false;
         return false;
     }
-    const std::string path = job.frames.PathAt(nextFrame);
+    const FrameList::Position at = nextFrame;
+    const std::string path = job.frames.PathAt(at);
     job.frames.Advance(nextFrame);
     currentPath = path;
 
     image = FrameSource::OpenFrame(path);
     if (!image || !FrameSource::PrepareFrame(*image, path, job.movieWidth))
-        return FrameError(path);
+        return FrameError(path, at, image != nullptr);
+    CloseSkippedRun();
     if (firstFrame) {
         job.frameHeader.height = -static_cast<int32_t>(image->GetHeight());
         bufferLength = image->GetBufferByteSize();
@@ -144,16 +146,73 @@ bool RenderDriver::RenderNextFrame()
     return false;
 }
 
-bool RenderDriver::FrameError(const std::string& path)
+bool RenderDriver::FrameError(const std::string& path, const FrameList::Position& at, bool knownFormat)
 {
     image.reset();
+    inStep = false;
+    if (!ui::CurrentBackend().IsInteractive())
+        return SkipWithoutAsking(path, at, knownFormat);
     if (Ask(messages::With(messages::kFrameError, path)) == ui::Answer::No) {
         endedOnError = true;
-        inStep = false;
         return false;
     }
-    inStep = false;
+    ++framesSkipped;
     return true;
+}
+
+// Nobody can answer the question: the frame is skipped with a warning, or,
+// when asked to stop on errors, the render ends there.
+bool RenderDriver::SkipWithoutAsking(const std::string& path, const FrameList::Position& at, bool knownFormat)
+{
+    const std::string reason = FrameSource::FailureReason(path, knownFormat);
+    if (!job.stopOnError) {
+        RecordSkipped(at, reason);
+        return true;
+    }
+    endedOnError = true;
+    Tell(messages::With(messages::With(messages::kFrameRenderStopped, path), reason), ui::Icon::Error);
+    if (CloseMovie())
+        Tell(messages::With(messages::With(messages::kKeptBeforeError, job.movieFileName), std::to_string(framesWritten)),
+             ui::Icon::Information);
+    return false;
+}
+
+void RenderDriver::RecordSkipped(const FrameList::Position& at, const std::string& reason)
+{
+    ++framesSkipped;
+    if (runOpen) {
+        SkippedRun& run = skippedRuns.back();
+        if (run.sequence == at.sequence && run.last + 1 == at.frame && run.reason == reason) {
+            run.last = at.frame;
+            return;
+        }
+        CloseSkippedRun();
+    }
+    skippedRuns.push_back(SkippedRun{at.sequence, at.frame, at.frame, reason});
+    runOpen = true;
+}
+
+void RenderDriver::CloseSkippedRun()
+{
+    if (!runOpen)
+        return;
+    runOpen = false;
+    const SkippedRun& run = skippedRuns.back();
+    Tell(messages::With(messages::With(messages::kFramesSkipped, RunText(run)), run.reason), ui::Icon::Warning);
+}
+
+// "frame 7" or "frames 10–11", then " of " and the sequence; a still image
+// is named by its path alone.
+std::string RenderDriver::RunText(const SkippedRun& run) const
+{
+    const Sequence& sequence = job.frames.SequenceAt(FrameList::Position{run.sequence, 0});
+    if (sequence.GetFirstHash() < 0)
+        return sequence.GetDirectory() + sequence.FrameName(0);
+    std::string range = std::to_string(sequence.FrameNumber(run.first));
+    if (run.last != run.first)
+        range += "\u2013" + std::to_string(sequence.FrameNumber(run.last));
+    return (run.first == run.last ? "frame " : "frames ") + range + " of " + sequence.GetDirectory() +
+           sequence.GetHashName();
 }
 
 bool RenderDriver::CreateBitmap()
@@ -234,6 +293,8 @@ void RenderDriver::Complete()
         endedOnError = true;
         return;
     }
+    if (!ui::CurrentBackend().IsInteractive())
+        TellSummary();
     if (stopSignalNumber != 0) {
         Tell(messages::With(messages::With(messages::kStoppedBySignal, job.movieFileName), std::to_string(framesWritten)),
              ui::Icon::Warning);
@@ -242,11 +303,31 @@ void RenderDriver::Complete()
     AskToOpenMovie();
 }
 
+void RenderDriver::TellSummary()
+{
+    std::string skipped;
+    for (const SkippedRun& run : skippedRuns)
+        skipped += (skipped.empty() ? "" : ", ") + RunText(run);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", MovieSeconds());
+    const std::string text = messages::With(messages::kRenderSummary, std::to_string(framesWritten));
+    Tell(messages::With(messages::With(text, skipped.empty() ? messages::kNoneSkipped : skipped), seconds),
+         ui::Icon::Information);
+}
+
+double RenderDriver::MovieSeconds() const
+{
+    if (job.outputFormat == RenderJob::kWindowsMedia)
+        return static_cast<double>(framesWritten) / static_cast<uint32_t>(job.frameRate + 0.5f);
+    return static_cast<double>(framesWritten) * FrameDuration(job.frameRate) / 600.0;
+}
+
 bool RenderDriver::CloseMovie()
 {
     if (movieClosed)
         return movieKept;
     movieClosed = true;
+    CloseSkippedRun();
     if (!FinishWriter()) {
         ReportWriteError();
         return false;

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class RenderDriver : public platform::ui::RenderSession {
 public:
@@ -45,6 +46,8 @@ public:
     bool EndedOnError() const { return endedOnError; }
     // Frames the writer accepted.
     long long FramesWritten() const { return framesWritten; }
+    // Frames taken from the list but not in the movie.
+    long long FramesSkipped() const { return framesSkipped; }
     // The signal that stopped the render, 0 when none did.
     int StopSignalNumber() const { return stopSignalNumber; }
     bool IsPaused() const { return paused; }
@@ -55,7 +58,23 @@ public:
     static int CodecQuality(int quality);
 
 private:
-    bool FrameError(const std::string& path);
+    // A run of neighbouring frames of one sequence that failed for one
+    // reason; positions in the sequence.
+    struct SkippedRun {
+        size_t sequence = 0;
+        int64_t first = 0;
+        int64_t last = 0;
+        std::string reason;
+    };
+
+    bool FrameError(const std::string& path, const FrameList::Position& at, bool knownFormat);
+    bool SkipWithoutAsking(const std::string& path, const FrameList::Position& at, bool knownFormat);
+    void RecordSkipped(const FrameList::Position& at, const std::string& reason);
+    void CloseSkippedRun();
+    std::string RunText(const SkippedRun& run) const;
+    void TellSummary();
+    // The length of the movie written so far.
+    double MovieSeconds() const;
     bool StartMovie();
     bool CreateBitmap();
     void CopyIntoBitmap();
@@ -95,6 +114,10 @@ private:
     bool endedOnError = false;
     long long framesWritten = 0;
     int stopSignalNumber = 0;
+    long long framesSkipped = 0;
+    std::vector<SkippedRun> skippedRuns;
+    // The last run can still grow.
+    bool runOpen = false;
     // The system's error number of a failed write, 0 when it is not known.
     int writeError = 0;
     bool movieClosed = false;

@@ -140,6 +140,7 @@ bool StrobixApp::InitInstance(const CommandLine& commandLine)
         return false;
     }
     settings.Load();
+    stopOnError = commandLine.StopOnError();
     int64_t totalFrames = 0;
     if (!LoadScript(commandLine.ScriptPath(), totalFrames))
         return false;
@@ -235,6 +236,7 @@ RenderJob StrobixApp::MakeJob(const ui::RenderParameters& parameters)
     job.frameHeader.width = static_cast<int32_t>(job.movieWidth);
     job.frameHeader.height = 0;
     job.frameHeader.bitCount = 32;
+    job.stopOnError = stopOnError;
     ExpandPlaylist(job.frames);
     return job;
 }
@@ -247,6 +249,8 @@ void StrobixApp::Render(RenderJob job)
         RenderDriver driver(std::move(job), settings.bgdcolor);
         ui::RunRenderWindow(driver);
         result = driver.GetResult();
+        if (driver.FramesSkipped() > 0)
+            exitStatus = kFramesSkipped;
         if (driver.StopSignalNumber() != 0)
             exitStatus = kSignalled + driver.StopSignalNumber();
         if (driver.EndedOnError())

@@ -21,7 +21,8 @@ class StrobixApp {
 public:
     // A render stopped by a signal ends with kSignalled plus the signal's
     // number, as a shell reports a process that signal ended.
-    enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2, kSignalled = 128 };
+    // kFramesSkipped: a movie was made, but without some of the frames.
+    enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2, kFramesSkipped = 3, kSignalled = 128 };
 
     // Chooses the user interface, runs start-up and the exit hook; returns
     // the process's exit status.
@@ -55,6 +56,7 @@ private:
     bmreg settings;
     std::vector<std::unique_ptr<Sequence>> playlist;
     int exitStatus = kSuccess;
+    bool stopOnError = false;
 };
 
 // Puts the values given on the command line over the dialog's proposals.

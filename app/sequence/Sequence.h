@@ -26,6 +26,8 @@ public:
 
     // Name of the frame at position index (0 .. GetFrameCount() - 1).
     std::string FrameName(int64_t index) const;
+    // The frame number of the frame at position index.
+    int64_t FrameNumber(int64_t index) const { return firstFrame + index; }
     // True when fileName (without directory) is the name of one of the
     // sequence's frames.
     bool NamesFrame(std::string_view fileName) const;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -161,18 +162,93 @@ TEST(RenderProgram, BatchRendersBothFormats)
     EXPECT_FALSE(fs::exists(folder + "b.mov"));
 }
 
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(RenderProgram, FailedFramesAreToldAsRangesWithTheirReason)
+{
+    const std::string folder = framefiles::Folder("skipped");
+    const std::string line = framefiles::WriteSequence(folder, "a", 6, 64, 48);
+    const std::string sequence = folder + "a.####.tga";
+    const std::string good = ReadFile(folder + "a.0001.tga");
+    struct Case {
+        std::string name;
+        std::function<void()> damage;  // to frames 3 and 4 of six
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", [&] { fs::remove(folder + "a.0003.tga"); fs::remove(folder + "a.0004.tga"); },
+         messages::kFrameMissing},
+        {"folders", [&] {
+             for (const char* name : {"a.0003.tga", "a.0004.tga"}) {
+                 fs::remove(folder + name);
+                 fs::create_directory(folder + name);
+             }
+         }, messages::kFrameIsFolder},
+        {"empty", [&] { std::ofstream(folder + "a.0003.tga"); std::ofstream(folder + "a.0004.tga"); },
+         messages::kFrameEmpty},
+        {"truncated", [&] {
+             std::ofstream(folder + "a.0003.tga", std::ios::binary) << good.substr(0, 40);
+             std::ofstream(folder + "a.0004.tga", std::ios::binary) << good.substr(0, 100);
+         }, messages::kFrameUnreadable},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"a.0003.tga", "a.0004.tga"})
+            if (fs::is_directory(folder + name))
+                fs::remove(folder + name);
+        framefiles::WriteSequence(folder, "a", 6, 64, 48);
+        c.damage();
+        const std::string script = WriteScript(folder, line);
+        const std::string movie = folder + c.name + ".mov";
+        ProgramRun run = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(movie) + " --fps 24");
+        EXPECT_EQ(run.status, 3) << c.name << run.err;
+        const std::string range = "frames 3\u20134 of " + sequence;
+        EXPECT_NE(run.err.find(messages::With(messages::With(messages::kFramesSkipped, range), c.reason)),
+                  std::string::npos) << c.name << run.err;
+        EXPECT_EQ(CountOf(run.err, "tga skipped:"), 1u) << run.err;
+        EXPECT_EQ(run.err.find("continue?"), std::string::npos) << "a question nobody can answer";
+        EXPECT_NE(run.err.find("Frames written: 4; frames skipped: " + range + "; movie duration: 0.167 s."),
+                  std::string::npos) << run.err;
+        EXPECT_EQ(movieprobe::ProbeMovie(movie).packets.size(), 4u);
+    }
+    for (const char* name : {"a.0003.tga", "a.0004.tga"})
+        if (fs::is_directory(folder + name))
+            fs::remove(folder + name);
+    framefiles::WriteSequence(folder, "a", 6, 64, 48);
+
+    // A mistyped OUT: one warning for every frame past the last.
+    const std::string typo = WriteScript(folder, "\"" + sequence + "\" 1 20000\n");
+    ProgramRun run = RunStrobix("--batch -s " + Quote(typo) + " -o " + Quote(folder + "typo.mov"));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(CountOf(run.err, "tga skipped:"), 1u);
+    EXPECT_NE(run.err.find("frames 7\u201320000 of " + sequence + " skipped: missing"), std::string::npos) << run.err;
+
+    // An unknown format and a missing still image, single frames.
+    std::ofstream(folder + "noise.bin") << "\x13\x37 random bytes of no format";
+    const std::string mixed = WriteScript(folder, "\"" + folder + "a.####.tga\" 1 2\n\"" + folder + "noise.bin\" 0 0\n\"" +
+                                                      folder + "gone.tga\" 0 0\n");
+    run = RunStrobix("--batch -s " + Quote(mixed) + " -o " + Quote(folder + "mixed.mov"));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find(folder + "noise.bin skipped: " + messages::kFrameUnknownFormat), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(folder + "gone.tga skipped: missing"), std::string::npos) << run.err;
+}
+
 TEST(RenderProgram, StopOnErrorEndsTheRenderKeepingTheMovie)
 {
     const std::string folder = framefiles::Folder("stoponerror");
     const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 3, 64, 48));
     fs::remove(folder + "a.0002.tga");
-    ProgramRun skip = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "skip.mov"));
-    EXPECT_EQ(skip.status, 0);
-    EXPECT_EQ(movieprobe::ProbeMovie(folder + "skip.mov").packets.size(), 2u);
-
     ProgramRun stop = RunStrobix("--batch --stop-on-error -s " + Quote(script) + " -o " + Quote(folder + "stop.mov"));
-    EXPECT_NE(stop.status, 0);
-    EXPECT_NE(stop.err.find(messages::With(messages::kFrameError, folder + "a.0002.tga")), std::string::npos);
+    EXPECT_EQ(stop.status, 1);
+    const std::string said = messages::With(messages::kFrameRenderStopped, folder + "a.0002.tga");
+    EXPECT_NE(stop.err.find(messages::With(said, messages::kFrameMissing)), std::string::npos) << stop.err;
+    const std::string kept = messages::With(messages::kKeptBeforeError, folder + "stop.mov");
+    EXPECT_NE(stop.err.find(messages::With(kept, "1")), std::string::npos) << stop.err;
     EXPECT_EQ(movieprobe::ProbeMovie(folder + "stop.mov").packets.size(), 1u);
 }
 
