@@ -1,5 +1,6 @@
 #include "RenderDriver.h"
 
+#include "FrameRate.h"
 #include "FrameSource.h"
 #include "Messages.h"
 #include "Shell.h"
@@ -61,11 +62,6 @@ const char* RenderDriver::QualityName(int quality)
     }
 }
 
-int RenderDriver::FrameDuration(float frameRate)
-{
-    return static_cast<int>(600.0 / frameRate + 0.5);
-}
-
 int RenderDriver::CodecQuality(int quality)
 {
     switch (quality) {
@@ -77,9 +73,7 @@ int RenderDriver::CodecQuality(int quality)
 
 std::string RenderDriver::Summary() const
 {
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%.2f", job.frameRate);
-    return std::string("Framerate: ") + rate + "  Width: " + std::to_string(job.movieWidth) +
+    return std::string("Framerate: ") + FrameRate(job.frameRate).Text() + "  Width: " + std::to_string(job.movieWidth) +
            "  Quality: " + QualityName(job.quality) + "  Movie File Name: " + job.movieFileName;
 }
 
@@ -238,13 +232,16 @@ bool RenderDriver::StartMovie()
         return false;
     }
     if (job.outputFormat == RenderJob::kWindowsMedia) {
+        const FrameRate rate(job.frameRate);
         wmvWriter = std::make_unique<WmvWriter>(output.Path().c_str(), &WmvWriter::SystemProfileForQuality(job.quality),
-                                                static_cast<uint32_t>(job.frameRate + 0.5f));
+                                                rate.Numerator(), rate.Denominator());
         WriteFrame();
         return !WriterFailed();
     }
     movWriter = std::make_unique<MovWriter>();
-    movWriter->SetSampleDuration(FrameDuration(job.frameRate));
+    const FrameRate rate(job.frameRate);
+    movWriter->SetTimeScale(rate.TimeScale());
+    movWriter->SetSampleDuration(rate.FrameDuration());
     movWriter->SetQuality(CodecQuality(job.quality));
     if (movWriter->Create(*memoryDC, *bitmap, output.Path().c_str()) != 0)
         return false;
@@ -317,9 +314,7 @@ void RenderDriver::TellSummary()
 
 double RenderDriver::MovieSeconds() const
 {
-    if (job.outputFormat == RenderJob::kWindowsMedia)
-        return static_cast<double>(framesWritten) / static_cast<uint32_t>(job.frameRate + 0.5f);
-    return static_cast<double>(framesWritten) * FrameDuration(job.frameRate) / 600.0;
+    return FrameRate(job.frameRate).Seconds(framesWritten);
 }
 
 bool RenderDriver::CloseMovie()

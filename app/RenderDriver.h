@@ -53,8 +53,6 @@ public:
     bool IsPaused() const { return paused; }
 
     static const char* QualityName(int quality);
-    // Frame duration in the QuickTime time scale of 600 per second.
-    static int FrameDuration(float frameRate);
     static int CodecQuality(int quality);
 
 private:

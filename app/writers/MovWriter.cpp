@@ -25,7 +25,6 @@ constexpr const char* kCannotAllocateHandle = "Could not allocate handle!";
 constexpr const char* kCannotStartMediaEdits = "Could not start media-editing session!";
 
 constexpr OSType kCreator = FourCC('T', 'V', 'O', 'D');
-constexpr TimeScale kMediaTimeScale = 600;
 // The longest name a length-prefixed movie name holds.
 constexpr size_t kMaxMovieName = 255;
 
@@ -83,7 +82,7 @@ MovWriter::HResult MovWriter::Create(const platform::bitmap::MemoryDC& dc, const
     if (!track)
         return Fail(kCannotCreateTrack);
     frameRect = Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
-    media = NewTrackMedia(track, VideoMediaType, kMediaTimeScale, nullptr, 0);
+    media = NewTrackMedia(track, VideoMediaType, timeScale, nullptr, 0);
     if (!media)
         return Fail(kCannotCreateMedia);
     state = Created;

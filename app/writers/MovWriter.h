@@ -29,9 +29,12 @@ public:
     MovWriter(const MovWriter&) = delete;
     MovWriter& operator=(const MovWriter&) = delete;
 
-    // In media units of 1/600 s; set before Create. The engine refuses
-    // samples that do not last a positive time.
+    // In media units (1/600 s unless another time scale is set); set before
+    // Create. The engine refuses samples that do not last a positive time.
     void SetSampleDuration(quicktime::TimeValue duration) { sampleDuration = duration; }
+    // Media units per second, 600 unless set before Create: a rate that 600
+    // units do not hold exactly gets a time scale that does.
+    void SetTimeScale(quicktime::TimeScale scale) { timeScale = scale; }
     // codecLowQuality, codecNormalQuality or codecHighQuality; set before Create.
     void SetQuality(quicktime::CodecQ codecQuality) { quality = codecQuality; }
 
@@ -83,6 +86,7 @@ private:
     quicktime::ImageDescriptionHandle imageDescription = nullptr;
     quicktime::CodecQ quality = quicktime::codecNormalQuality;
     quicktime::TimeValue sampleDuration = 25;
+    quicktime::TimeScale timeScale = 600;
     quicktime::CompressorComponent compressor = nullptr;
     quicktime::CodecType codecType = quicktime::kJPEGCodecType;
     Operation operations[3] = {&MovWriter::WriteWhileIdle, &MovWriter::Begin, &MovWriter::AddFrame};

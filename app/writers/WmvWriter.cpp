@@ -35,7 +35,6 @@ constexpr const char* kUnableToWriteFrame = "Unable to Write Frame";
 
 // The wide file name buffer, terminator included.
 constexpr size_t kWideNameCapacity = 2048;
-constexpr uint64_t kUnitsPerMillisecond = mw::kTimeUnitsPerSecond / 1000;
 
 void Show(const char* message)
 {
@@ -64,8 +63,8 @@ const WmvWriter::Guid& WmvWriter::SystemProfileForQuality(int quality)
     }
 }
 
-WmvWriter::WmvWriter(const char* movieFileName, const Guid* profileId, uint32_t framesPerSecond)
-    : frameRate(framesPerSecond)
+WmvWriter::WmvWriter(const char* movieFileName, const Guid* profileId, uint32_t numerator, uint32_t denominator)
+    : rateNumerator(numerator), rateDenominator(denominator)
 {
     Open(movieFileName, profileId);
 }
@@ -78,7 +77,7 @@ WmvWriter::~WmvWriter()
 void WmvWriter::Open(const char* movieFileName, const Guid* profileId)
 {
     // The frame rate divides the frame period and every sample time.
-    if (frameRate == 0)
+    if (rateNumerator == 0 || rateDenominator == 0)
         return OpenFailed(kInvalidFrameRate);
     if (mw::Failed(mw::WMCreateProfileManager(profileManager)))
         return OpenFailed(kCreateProfileManagerFailed);
@@ -172,10 +171,11 @@ mw::MediaType WmvWriter::InputType(const bm::BitmapRecord& record) const
     mw::VideoInfoHeader& info = type.videoInfo;
     info.source = {0, 0, record.width, record.height};
     info.target = info.source;
-    info.bitRate = uint32_t{record.bitsPixel} * frameRate * static_cast<uint32_t>(std::max(record.height, screen.height)) *
+    const uint32_t wholeRate = std::max(1u, (rateNumerator + rateDenominator / 2) / rateDenominator);
+    info.bitRate = uint32_t{record.bitsPixel} * wholeRate * static_cast<uint32_t>(std::max(record.height, screen.height)) *
                    static_cast<uint32_t>(std::max(record.width, screen.width));
     info.bitErrorRate = 0;
-    info.averageTimePerFrame = mw::kTimeUnitsPerSecond / frameRate;
+    info.averageTimePerFrame = static_cast<int64_t>(SampleTime(1));
 
     bm::BitmapInfoHeader& header = info.bitmapHeader;
     header = bm::BitmapInfoHeader{};
@@ -206,14 +206,21 @@ WmvWriter::HResult WmvWriter::WriteNextFrame(const bm::DibSection& bitmap)
         return WritingFailed(kGetBufferFailed, mw::S_OK);
     }
     bitmap.CopyRows(0, header.height, buffer, header);
-    const HResult written = writer->WriteSample(inputNumber, sampleTime * kUnitsPerMillisecond, 0, *sample);
+    const HResult written = writer->WriteSample(inputNumber, sampleTime, 0, *sample);
     ++framesWritten;
-    // In 64 bits, so that the time keeps growing past 2^32 / 1000 frames.
-    sampleTime = uint64_t{framesWritten} * 1000 / frameRate;
+    sampleTime = SampleTime(framesWritten);
     sample.reset();
     if (mw::Failed(written))
         return WritingFailed(kUnableToWriteFrame, written);
     return mw::S_OK;
+}
+
+// The start of frame frames, from the exact rate, in 100-nanosecond units;
+// worked out in 128 bits, so that no product overflows.
+uint64_t WmvWriter::SampleTime(uint64_t frames) const
+{
+    const unsigned __int128 units = static_cast<unsigned __int128>(frames) * mw::kTimeUnitsPerSecond * rateDenominator;
+    return static_cast<uint64_t>(units / rateNumerator);
 }
 
 void WmvWriter::OpenFailed(const char* message)

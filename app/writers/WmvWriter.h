@@ -23,7 +23,9 @@ public:
 
     // Opens everything up to the output file name. On the first failure the
     // step's message is shown and the writer stays Idle.
-    WmvWriter(const char* movieFileName, const Guid* profileId, uint32_t framesPerSecond);
+    // The frame rate is rateNumerator / rateDenominator frames per second
+    // (23.976 as 24000 / 1001); sample times follow it exactly.
+    WmvWriter(const char* movieFileName, const Guid* profileId, uint32_t rateNumerator, uint32_t rateDenominator = 1);
     ~WmvWriter();
     WmvWriter(const WmvWriter&) = delete;
     WmvWriter& operator=(const WmvWriter&) = delete;
@@ -55,6 +57,7 @@ private:
     HResult Begin(const platform::bitmap::DibSection& bitmap);
     HResult WriteNextFrame(const platform::bitmap::DibSection& bitmap);
     platform::mediawriter::MediaType InputType(const platform::bitmap::BitmapRecord& record) const;
+    uint64_t SampleTime(uint64_t frames) const;
     void OpenFailed(const char* message);
     HResult WritingFailed(const char* message, HResult result);
     // Ends writing and releases everything; the result of ending writing.
@@ -67,8 +70,9 @@ private:
     std::unique_ptr<platform::bitmap::MemoryDC> memoryDC;
     uint32_t inputNumber = 0;
     uint32_t framesWritten = 0;
-    uint64_t sampleTime = 0;  // milliseconds
-    uint32_t frameRate = 0;
+    uint64_t sampleTime = 0;  // 100-nanosecond units
+    uint32_t rateNumerator = 0;
+    uint32_t rateDenominator = 1;
     State state = Idle;
     HResult fileError = platform::mediawriter::S_OK;
 

@@ -196,7 +196,8 @@ bool AsfVideoEncoder::WritePackets()
             return false;
         packet->pts = av_rescale_q(pendingTimes.front(), kMilliseconds, stream->time_base);
         packet->dts = packet->pts;
-        packet->duration = 0;
+        // Each frame lasts one frame period, the last one too.
+        packet->duration = (input.averageTimePerFrame + kUnitsPerMillisecond / 2) / kUnitsPerMillisecond;
         packet->stream_index = stream->index;
         pendingTimes.pop_front();
         const int written = av_write_frame(format.get(), packet.get());
