@@ -9,6 +9,8 @@ inline constexpr const char* kAboutCaption = "About Strobix";
 
 inline constexpr const char* kCannotOpenScript = "Could not open script file: %s!";
 inline constexpr const char* kEmptyPlaylist = "Empty playlist!";
+// A script line that is dropped: the script, the line number, the reason.
+inline constexpr const char* kDroppedScriptLine = "%s, line %s: %s";
 inline constexpr const char* kCannotReadFirstFrame = "Could not read the first frame: %s, render will stop!";
 inline constexpr const char* kCannotSizeFirstFrame = "Could not get image size of the first frame: %s, render will stop!";
 inline constexpr const char* kInvalidFrameRate = "Invalid QuickTime movie framerate!";

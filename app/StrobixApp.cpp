@@ -84,6 +84,14 @@ std::string WithExtensionOf(const std::string& name, int outputFormat)
     return ui::WithMovieExtension(name, outputFormat);
 }
 
+// A script line the loader drops, told on standard error with where it is.
+void ReportDroppedLine(const std::string& script, int lineNumber, const std::string& diagnostic)
+{
+    const std::string where = messages::With(messages::kDroppedScriptLine, script);
+    const std::string text = messages::With(messages::With(where, std::to_string(lineNumber)), diagnostic);
+    std::fprintf(stderr, "strobix: %s\n", text.c_str());
+}
+
 void PrintFrameList(const FrameList& frames)
 {
     for (auto at = frames.Begin(); !frames.AtEnd(at); frames.Advance(at)) {
@@ -280,11 +288,17 @@ bool StrobixApp::LoadScript(const std::string& path, int64_t& totalFrames)
     ScriptReader reader(path);
     if (!reader.IsOpen())
         return Fail(messages::With(messages::kCannotOpenScript, path), messages::kErrorCaption);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string line;
     while (reader.ReadLine(line)) {
         auto sequence = std::make_unique<Sequence>(line);
+        if (sequence->IsFaulty())
+            ReportDroppedLine(path, reader.LineNumber(), sequence->Diagnostic());
         if (!sequence->Diagnostic().empty())
             continue;
+        // Like a playlist's, the script's relative paths start at its own folder.
+        sequence->ResolveDirectory(folder);
         totalFrames += sequence->GetFrameCount();
         playlist.push_back(std::move(sequence));
     }

@@ -16,6 +16,12 @@ public:
     virtual ~Sequence() = default;
 
     const std::string& Diagnostic() const { return diagnostic; }
+    // True when the line was refused as a faulty sequence line (not an
+    // empty or comment line).
+    bool IsFaulty() const { return faulty; }
+    // A relative directory is taken relative to folder (ending with '/');
+    // an absolute one is kept.
+    void ResolveDirectory(const std::string& folder);
 
     int64_t GetFrameCount() const { return frameCount; }
     void GetFirstFrameName(std::string& name);
@@ -49,6 +55,7 @@ private:
     std::string FormatFrame(int frame) const;
 
     std::string diagnostic;
+    bool faulty = false;
     std::string description;
     std::string directory;
     std::string fileName;

@@ -42,7 +42,9 @@ TEST(Sequence, ParsesScriptLines)
         {"\"/f/shot.%05d.dpx\" 0 2", "", {"/f/shot.00000.dpx", "/f/shot.00001.dpx", "/f/shot.00002.dpx"}},
         {"\"/f/a#b#.tga\" 7 7", "", {"/f/a007.tga"}},
         {"\"/f/take1.####.tga\" 12345 12345", "", {"/f/take1.12345.tga"}},
-        {"\"/f/%d.tga\" 3 4", "", {"/f/0.tga"}},  // width 0 leaves no '#': one still frame
+        {"\"/f/%d.tga\" 3 4", "", {"/f/3.tga", "/f/4.tga"}},  // no width: unpadded numbers
+        {"\"/f/%d.tga\" 9 10", "", {"/f/9.tga", "/f/10.tga"}},
+        {"\"/f/5%_done.tga\" 3 4", "", {"/f/5%_done.tga"}},  // no number conversion: a still image
         {"\"/f/100%%.tga\" 1 2", "", {"/f/100%.tga"}},
         {"\"/f/a%s%n.tga\" 1 2", "", {"/f/a%s%n.tga"}},  // only integer conversions take the number
         {"", "An empty line.", {}},
