@@ -84,6 +84,17 @@ std::string WithExtensionOf(const std::string& name, int outputFormat)
     return ui::WithMovieExtension(name, outputFormat);
 }
 
+// The desktop folder, or the current folder where there is no desktop (a
+// server reached over SSH).
+std::string DefaultMovieFolder()
+{
+    const std::string desktop = platform::files::DesktopFolder();
+    std::error_code error;
+    if (!desktop.empty() && std::filesystem::is_directory(desktop, error))
+        return desktop;
+    return std::filesystem::current_path(error).string();
+}
+
 // A script line the loader drops, told on standard error with where it is.
 void ReportDroppedLine(const std::string& script, int lineNumber, const std::string& diagnostic)
 {
@@ -205,14 +216,19 @@ bool StrobixApp::ProposeParameters(int64_t totalFrames, ui::RenderParameters& pa
     std::string name;
     playlist.front()->GetFirstFrameName(name);
     const std::string path = playlist.front()->GetDirectory() + name;
+    // Each message says on its next line what the user can act on.
     std::unique_ptr<TImage> image = FrameSource::OpenFrame(path);
-    if (!image)
-        return Fail(messages::With(messages::kCannotReadFirstFrame, path), messages::kAppName);
+    if (!image) {
+        const std::string reason = FrameSource::FailureReason(path, false);
+        return Fail(messages::With(messages::kCannotReadFirstFrame, path) + "\n" + reason, messages::kAppName);
+    }
     int nativeOrder = 0;
-    if (!image->PeekImageInfo(path.c_str(), nativeOrder))
-        return Fail(messages::With(messages::kCannotSizeFirstFrame, path), messages::kAppName);
+    if (!image->PeekImageInfo(path.c_str(), nativeOrder)) {
+        const std::string reason = FrameSource::FailureReason(path, true);
+        return Fail(messages::With(messages::kCannotSizeFirstFrame, path) + "\n" + reason, messages::kAppName);
+    }
 
-    parameters.movieFileName = platform::files::DesktopFolder() + "/untitled.mov";
+    parameters.movieFileName = DefaultMovieFolder() + "/untitled.mov";
     parameters.frameRate = settings.framerate;
     parameters.sequences = static_cast<unsigned>(playlist.size());
     parameters.frames = static_cast<unsigned long long>(totalFrames);

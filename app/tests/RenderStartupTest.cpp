@@ -78,6 +78,17 @@ TEST(RenderStartup, ProposesWhatTheFirstFrameAndSettingsSay)
     }
 }
 
+TEST(RenderStartup, WithoutADesktopFolderTheMovieGoesToTheCurrentFolder)
+{
+    const std::string folder = framefiles::Folder("nodesktop");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 1, 64, 48));
+    const std::string desktop = std::getenv("XDG_DESKTOP_DIR");
+    setenv("XDG_DESKTOP_DIR", (folder + "no such desktop").c_str(), 1);
+    Started started = StartUp(script, {}, ui::DialogResult::Cancel);
+    setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
+    EXPECT_EQ(started.proposed.movieFileName, fs::current_path().string() + "/untitled.mov");
+}
+
 TEST(RenderStartup, FirstFrameAndParameterFailures)
 {
     const std::string folder = framefiles::Folder("fail");
@@ -92,9 +103,12 @@ TEST(RenderStartup, FirstFrameAndParameterFailures)
     const std::string good = "\"" + folder + "a.####.tga\" 1 2\n";
     const Case cases[] = {
         {"\"" + folder + "x.####.unknown\" 1 1\n", {},
-         messages::With(messages::kCannotReadFirstFrame, folder + "x.0001.unknown")},
+         messages::With(messages::kCannotReadFirstFrame, folder + "x.0001.unknown") + "\n" +
+             messages::kFrameUnknownFormat},
         {"\"" + folder + "bad.####.tga\" 1 1\n", {},
-         messages::With(messages::kCannotSizeFirstFrame, folder + "bad.0001.tga")},
+         messages::With(messages::kCannotSizeFirstFrame, folder + "bad.0001.tga") + "\n" + messages::kFrameUnreadable},
+        {"\"" + folder + "gone.####.tga\" 1 1\n", {},
+         messages::With(messages::kCannotSizeFirstFrame, folder + "gone.0001.tga") + "\n" + messages::kFrameMissing},
         {good, [](ui::RenderParameters& p) { p.frameRate = 0; }, messages::kInvalidFrameRate},
         {good, [](ui::RenderParameters& p) { p.frameRate = 500.01f; }, messages::kInvalidFrameRate},
         {good, [](ui::RenderParameters& p) { p.frameRate = -1; }, messages::kInvalidFrameRate},
