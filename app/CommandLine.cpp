@@ -37,7 +37,8 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments)
 const char* CommandLine::Usage()
 {
     return "Usage: strobix [OPTIONS] -s SCRIPT\n"
-           "       strobix -install\n"
+           "       strobix -install | --install\n"
+           "       strobix --version\n"
            "       strobix\n"
            "\n"
            "Turns the image sequences listed in the playlist SCRIPT into a movie.\n"
@@ -67,6 +68,7 @@ const char* CommandLine::Usage()
            "                       movie of the frames before it; without it such a frame is\n"
            "                       skipped with a warning and the exit status is 3\n"
            "  -h, --help           show this help and end\n"
+           "  --version            show the program's version and end\n"
            "\n"
            "In a terminal the parameters are shown for confirmation and the render takes\n"
            "the keys p (pause), s (stop and keep the movie) and c (cancel).\n"
@@ -82,14 +84,23 @@ const char* CommandLine::Usage()
            "the frames done was kept (130 after SIGINT, 143 after SIGTERM, 129 after SIGHUP).\n";
 }
 
+const char* CommandLine::UsageLine()
+{
+    return "Usage: strobix [OPTIONS] -s SCRIPT (strobix --help lists the options)\n";
+}
+
 void CommandLine::Parse(const std::vector<std::string>& arguments)
 {
     if (arguments.empty()) {
         mode = Mode::About;
         return;
     }
-    if (arguments.size() == 1 && arguments[0] == "-install") {
+    if (arguments.size() == 1 && (arguments[0] == "-install" || arguments[0] == "--install")) {
         mode = Mode::Install;
+        return;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        mode = Mode::Version;
         return;
     }
     std::vector<std::string> positional;
@@ -184,5 +195,12 @@ void CommandLine::TakeScript(const std::vector<std::string>& positional)
         scriptPath = WithoutTrailingQuotes(text.substr(text.size() > 3 && text[3] == '"' ? 4 : 3));
         return;
     }
-    Refuse(positional.empty() ? "no script given (-s SCRIPT)" : "unexpected argument " + positional[0]);
+    if (positional.empty())
+        Refuse("no script given (-s SCRIPT)");
+    else if (positional[0] == "-s" && positional.size() > 2)
+        Refuse("unexpected argument " + positional[2]);
+    else if (positional[0] == "-s")
+        Refuse("option -s needs a value");
+    else
+        Refuse("unexpected argument " + positional[0]);
 }

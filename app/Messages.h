@@ -9,6 +9,8 @@ inline constexpr const char* kAboutCaption = "About Strobix";
 
 inline constexpr const char* kCannotOpenScript = "Could not open script file: %s!";
 inline constexpr const char* kEmptyPlaylist = "Empty playlist!";
+inline constexpr const char* kRegistered =
+    "strobix: registered %s as the program's location for the file manager's menu (%s of 2 settings stores)";
 // A script line that is dropped: the script, the line number, the reason.
 inline constexpr const char* kDroppedScriptLine = "%s, line %s: %s";
 inline constexpr const char* kCannotReadFirstFrame = "Could not read the first frame: %s, render will stop!";

@@ -136,8 +136,12 @@ int StrobixApp::Run(const std::vector<std::string>& arguments)
         std::fputs(CommandLine::Usage(), stdout);
         return kSuccess;
     }
+    if (commandLine.GetMode() == CommandLine::Mode::Version) {
+        std::printf("strobix %s\n", STROBIX_VERSION);
+        return kSuccess;
+    }
     if (commandLine.GetMode() == CommandLine::Mode::Invalid) {
-        std::fprintf(stderr, "strobix: %s\n\n%s", commandLine.Error().c_str(), CommandLine::Usage());
+        std::fprintf(stderr, "strobix: %s\n%s", commandLine.Error().c_str(), CommandLine::UsageLine());
         return kUsage;
     }
     // A file-size limit then fails the write with its reason instead of
@@ -151,9 +155,13 @@ int StrobixApp::Run(const std::vector<std::string>& arguments)
 
 bool StrobixApp::InitInstance(const CommandLine& commandLine)
 {
-    RegisterInstallPath(platform::files::ExecutablePath());
-    if (commandLine.GetMode() == CommandLine::Mode::Install)
+    const std::string program = platform::files::ExecutablePath();
+    const int registered = RegisterInstallPath(program);
+    if (commandLine.GetMode() == CommandLine::Mode::Install) {
+        const std::string text = messages::With(messages::kRegistered, program);
+        std::printf("%s\n", messages::With(text, std::to_string(registered)).c_str());
         return false;
+    }
     if (commandLine.GetMode() == CommandLine::Mode::About) {
         AboutBox::Show();
         return false;

@@ -12,6 +12,8 @@ TEST(CommandLine, ModesAndScriptPaths)
     const Case cases[] = {
         {{}, Mode::About, "", false},
         {{"-install"}, Mode::Install, "", false},
+        {{"--install"}, Mode::Install, "", false},
+        {{"--version"}, Mode::Version, "", false},
         {{"-s", "/tmp/a b.txt"}, Mode::Script, "/tmp/a b.txt", false},
         {{"-s", "/tmp/100%.txt\"\""}, Mode::Script, "/tmp/100%.txt", false},
         {{"-s \"/tmp/x y.txt\""}, Mode::Script, "/tmp/x y.txt", false},
@@ -34,4 +36,18 @@ TEST(CommandLine, ModesAndScriptPaths)
         EXPECT_EQ(line.ListOnly(), c.list) << shown;
         EXPECT_EQ(line.Error().empty(), c.mode != Mode::Invalid) << shown;
     }
+}
+
+TEST(CommandLine, UsageErrorsNameTheStrayArgument)
+{
+    struct Case { std::vector<std::string> args; std::string error; };
+    const Case cases[] = {
+        {{"-s", "a.txt", "b.txt"}, "unexpected argument b.txt"},
+        {{"script.txt"}, "unexpected argument script.txt"},
+        {{"-s"}, "option -s needs a value"},
+        {{"--list"}, "no script given (-s SCRIPT)"},
+        {{"--bogus", "-s", "x"}, "unknown option --bogus"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandLine(c.args).Error(), c.error) << c.args[0];
 }

@@ -1,6 +1,8 @@
 #include "Files.h"
 #include "ProgramRun.h"
 #include "InstallPath.h"
+#include "Messages.h"
+#include "CommandLine.h"
 #include "Registry.h"
 #include "StrobixApp.h"
 
@@ -107,7 +109,11 @@ TEST(Startup, ScriptFailuresEndWithMessageAndStatus)
 
     ProgramRun usage = RunStrobix("--frobnicate");
     EXPECT_EQ(usage.status, 2);
-    EXPECT_NE(usage.err.find("Usage:"), std::string::npos);
+    EXPECT_EQ(usage.err, std::string("strobix: unknown option --frobnicate\n") + CommandLine::UsageLine());
+
+    ProgramRun version = RunStrobix("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("strobix ", 0), 0u);
 }
 
 TEST(Startup, HugeRangeLoadsAsARange)
@@ -132,9 +138,10 @@ TEST(Startup, InstallRegistersExecutableAndEnds)
     fs::remove(dir / "machine.reg");
     ProgramRun run = RunStrobix("-install");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out + run.err, "");
-
     fs::path binary = fs::canonical(fs::path(std::getenv("STROBIX_BIN_DIR")) / "strobix");
+    EXPECT_EQ(run.out, messages::With(messages::With(messages::kRegistered, binary.string()), "2") + "\n");
+    EXPECT_EQ(run.err, "");
+
     for (reg::Hive hive : {reg::Hive::CurrentUser, reg::Hive::LocalMachine}) {
         reg::RegistryKey key;
         ASSERT_EQ(key.Open(hive, kStrobixKey, reg::Access::Read), reg::Status::Success);
