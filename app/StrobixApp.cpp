@@ -193,6 +193,7 @@ bool StrobixApp::InitInstance(const CommandLine& commandLine)
     const std::string& script = commandLine.ScriptPath();
     if (OverwritesInput(job, script) || !SettleMovieExtension(job) || OverwritesInput(job, script))
         return false;
+    RememberParameters(job);
     Render(std::move(job));
     return false;
 }
@@ -241,7 +242,35 @@ bool StrobixApp::ProposeParameters(int64_t totalFrames, ui::RenderParameters& pa
     parameters.sequences = static_cast<unsigned>(playlist.size());
     parameters.frames = static_cast<unsigned long long>(totalFrames);
     parameters.width = std::clamp(image->GetWidth(), ui::RenderParameters::kMinWidth, ui::RenderParameters::kMaxWidth);
+    // A person is offered what was chosen last time; batch runs stay
+    // repeatable and take only the options given.
+    if (ui::CurrentBackend().IsInteractive())
+        ProposeRemembered(parameters);
     return true;
+}
+
+void StrobixApp::ProposeRemembered(ui::RenderParameters& parameters) const
+{
+    parameters.outputFormat = settings.movietype;
+    parameters.quality = settings.quality;
+    if (ui::IsValidWidth(settings.moviewidth))
+        parameters.width = settings.moviewidth;
+    std::error_code error;
+    if (!settings.moviefolder.empty() && std::filesystem::is_directory(settings.moviefolder, error))
+        parameters.movieFileName = settings.moviefolder + "/untitled.mov";
+    parameters.movieFileName = WithExtensionOf(parameters.movieFileName, parameters.outputFormat);
+}
+
+void StrobixApp::RememberParameters(const RenderJob& job)
+{
+    if (!ui::CurrentBackend().IsInteractive())
+        return;
+    settings.framerate = job.frameRate;
+    settings.movietype = job.outputFormat;
+    settings.quality = job.quality;
+    settings.moviewidth = job.movieWidth;
+    settings.moviefolder = std::filesystem::absolute(job.movieFileName).parent_path().string();
+    settings.SaveParameters();
 }
 
 bool StrobixApp::ValidateParameters(const ui::RenderParameters& parameters)

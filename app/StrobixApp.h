@@ -42,7 +42,10 @@ public:
 private:
     bool Fail(const std::string& text, const char* caption);
     bool ProposeParameters(int64_t totalFrames, platform::ui::RenderParameters& parameters);
+    void ProposeRemembered(platform::ui::RenderParameters& parameters) const;
     bool ValidateParameters(const platform::ui::RenderParameters& parameters);
+    // Keeps the parameters a person chose for the next run.
+    void RememberParameters(const RenderJob& job);
     // True, after the message, when the movie would replace an input frame
     // or the script.
     bool OverwritesInput(const RenderJob& job, const std::string& script);

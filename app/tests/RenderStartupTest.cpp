@@ -89,6 +89,33 @@ TEST(RenderStartup, WithoutADesktopFolderTheMovieGoesToTheCurrentFolder)
     EXPECT_EQ(started.proposed.movieFileName, fs::current_path().string() + "/untitled.mov");
 }
 
+TEST(RenderStartup, ChosenParametersAreProposedAgain)
+{
+    const std::string folder = framefiles::Folder("remember");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 2, 64, 48));
+    fs::create_directories(folder + "out");
+    Started chosen = StartUp(script, [&](ui::RenderParameters& p) {
+        p.frameRate = 23.976f;
+        p.outputFormat = 1;
+        p.quality = 2;
+        p.width = 400;
+        p.movieFileName = folder + "out/first.wmv";
+    });
+    ASSERT_EQ(chosen.status, 0);
+
+    // A batch run neither takes nor keeps them.
+    ProgramRun batch = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "b.mov") + " --quality low");
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(movieprobe::ProbeMovie(folder + "b.mov").streams.at(0).width, 64);
+
+    Started next = StartUp(script, {}, ui::DialogResult::Cancel);
+    EXPECT_FLOAT_EQ(next.proposed.frameRate, 23.976f);
+    EXPECT_EQ(next.proposed.outputFormat, 1);
+    EXPECT_EQ(next.proposed.quality, 2);
+    EXPECT_EQ(next.proposed.width, 400u);
+    EXPECT_EQ(next.proposed.movieFileName, folder + "out/untitled.wmv");
+}
+
 TEST(RenderStartup, FirstFrameAndParameterFailures)
 {
     const std::string folder = framefiles::Folder("fail");
