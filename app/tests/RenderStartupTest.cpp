@@ -189,6 +189,8 @@ TEST(RenderProgram, BatchRendersBothFormats)
     EXPECT_EQ(mov.status, 0) << mov.err << mov.out;
     EXPECT_NE(mov.err.find(messages::With(messages::kMovieCreated, folder + "a.mov")), std::string::npos);
     EXPECT_EQ(movieprobe::ProbeMovie(folder + "a.mov").packets.size(), 3u);
+    EXPECT_NE(mov.err.find("Strobix: 100% (3 of 3 frames)\n"), std::string::npos) << mov.err;
+    EXPECT_EQ(mov.err.find("(4 of 3"), std::string::npos) << "never more frames than the total";
 
     ProgramRun wmv = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.wmv") + " --quality low");
     EXPECT_EQ(wmv.status, 0) << wmv.err;
