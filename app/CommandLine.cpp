@@ -42,7 +42,8 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments)
 const char* CommandLine::Usage()
 {
     return "Usage: strobix [OPTIONS] -s SCRIPT\n"
-           "       strobix -install\n"
+           "       strobix -install | --install\n"
+           "       strobix --version\n"
            "       strobix\n"
            "\n"
            "Turns the image sequences listed in the playlist SCRIPT into a movie.\n"
@@ -54,19 +55,25 @@ const char* CommandLine::Usage()
            "  --list               print the full path of every frame of the script, in playing\n"
            "                       order, one per line, and end without rendering\n"
            "  --batch              ask no questions: parameters come from the options below,\n"
-           "                       messages go to standard error, SIGINT and SIGTERM stop the\n"
-           "                       render and keep a playable movie of the frames done\n"
+           "                       messages go to standard error, SIGINT, SIGTERM and SIGHUP\n"
+           "                       stop the render and keep a playable movie of the frames done\n"
            "  -o, --output PATH    the movie file (default: untitled.mov on the desktop)\n"
            "  --format mov|wmv     QuickTime (Photo-JPEG) or Windows Media Video (default: from\n"
-           "                       the output's extension, else mov)\n"
+           "                       the output's extension, .mov or .wmv in any case); in batch\n"
+           "                       use an output whose extension names the other format or\n"
+           "                       neither is refused; a movie that would replace an input\n"
+           "                       frame or the script is always refused\n"
            "  --fps RATE           frames per second, above 0 and up to 500 (default: the\n"
-           "                       framerate setting, 24)\n"
+           "                       framerate setting, 24); kept exactly to three decimals,\n"
+           "                       23.976, 29.97 and 59.94 as 24000/1001, 30000/1001, 60000/1001\n"
            "  --width PIXELS       movie width, 16 to 2048, rounded down to a multiple of 4\n"
            "                       (default: the first frame's width)\n"
            "  --quality normal|low|high   (default: normal)\n"
            "  --stop-on-error      a frame that cannot be read ends the render, keeping the\n"
-           "                       movie made so far; without it such a frame is skipped\n"
+           "                       movie of the frames before it; without it such a frame is\n"
+           "                       skipped with a warning and the exit status is 3\n"
            "  -h, --help           show this help and end\n"
+           "  --version            show the program's version and end\n"
            "\n"
            "Environment:\n"
            "  STROBIX_BATCH=1      the same as --batch, for starts that cannot add options\n"
@@ -75,8 +82,20 @@ const char* CommandLine::Usage()
            "In a terminal the parameters are shown for confirmation and the render takes\n"
            "the keys p (pause), s (stop and keep the movie) and c (cancel).\n"
            "\n"
-           "Exit status: 0 when the program did what was asked, 1 when it ended on an\n"
-           "error message or was cancelled, 2 when the command line was not understood.\n";
+           "The movie is written to a hidden file in its folder and takes its name only\n"
+           "when it is complete.\n"
+           "\n"
+           "Exit status: 0 when the program did what was asked (every frame in the movie),\n"
+           "1 when it ended on an error message or was cancelled, 2 when the command line\n"
+           "was not understood, 3 when the movie was made but frames that could not be read\n"
+           "were skipped (each run of them is told on standard error, with the reason),\n"
+           "128 plus the signal's number when a signal stopped the render and the movie of\n"
+           "the frames done was kept (130 after SIGINT, 143 after SIGTERM, 129 after SIGHUP).\n";
+}
+
+const char* CommandLine::UsageLine()
+{
+    return "Usage: strobix [OPTIONS] -s SCRIPT (strobix --help lists the options)\n";
 }
 
 void CommandLine::Parse(const std::vector<std::string>& arguments)
@@ -85,8 +104,12 @@ void CommandLine::Parse(const std::vector<std::string>& arguments)
         mode = Mode::About;
         return;
     }
-    if (arguments.size() == 1 && arguments[0] == "-install") {
+    if (arguments.size() == 1 && (arguments[0] == "-install" || arguments[0] == "--install")) {
         mode = Mode::Install;
+        return;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        mode = Mode::Version;
         return;
     }
     std::vector<std::string> positional;
@@ -181,5 +204,12 @@ void CommandLine::TakeScript(const std::vector<std::string>& positional)
         scriptPath = WithoutTrailingQuotes(text.substr(text.size() > 3 && text[3] == '"' ? 4 : 3));
         return;
     }
-    Refuse(positional.empty() ? "no script given (-s SCRIPT)" : "unexpected argument " + positional[0]);
+    if (positional.empty())
+        Refuse("no script given (-s SCRIPT)");
+    else if (positional[0] == "-s" && positional.size() > 2)
+        Refuse("unexpected argument " + positional[2]);
+    else if (positional[0] == "-s")
+        Refuse("option -s needs a value");
+    else
+        Refuse("unexpected argument " + positional[0]);
 }

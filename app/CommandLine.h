@@ -8,7 +8,7 @@
 
 class CommandLine {
 public:
-    enum class Mode { About, Install, Script, Help, Invalid };
+    enum class Mode { About, Install, Script, Help, Version, Invalid };
 
     explicit CommandLine(const std::vector<std::string>& arguments);
 
@@ -28,6 +28,8 @@ public:
     const std::string& Error() const { return error; }
 
     static const char* Usage();
+    // The usage line and where the full help is, shown after a usage error.
+    static const char* UsageLine();
 
 private:
     void Parse(const std::vector<std::string>& arguments);

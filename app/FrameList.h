@@ -25,7 +25,11 @@ public:
     bool AtEnd(const Position& position) const { return position.sequence >= sequences.size(); }
     // Full path (directory and frame name) of the frame at position.
     std::string PathAt(const Position& position) const;
+    const Sequence& SequenceAt(const Position& position) const { return *sequences[position.sequence]; }
     void Advance(Position& position) const;
+    // True when path names the same file as one of the frames: the same
+    // name in the same folder, after links and relative parts are resolved.
+    bool HoldsFile(const std::string& path) const;
 
 private:
     std::vector<std::unique_ptr<Sequence>> sequences;

@@ -2,7 +2,13 @@
 
 #include "FormatDetection.h"
 #include "ImageFactory.h"
+#include "Messages.h"
 #include "TYUVImage.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 std::unique_ptr<TImage> FrameSource::OpenFrame(const std::string& path)
 {
@@ -26,4 +32,16 @@ bool FrameSource::PrepareFrame(TImage& image, const std::string& path, unsigned 
     if (orientation == OR_BOTTOMLEFT || orientation == OR_BOTTOMRIGHT)
         return image.Flop() != 0;
     return true;
+}
+
+std::string FrameSource::FailureReason(const std::string& path, bool knownFormat)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? messages::kFrameMissing : std::strerror(errno);
+    if (S_ISDIR(status.st_mode))
+        return messages::kFrameIsFolder;
+    if (status.st_size == 0)
+        return messages::kFrameEmpty;
+    return knownFormat ? messages::kFrameUnreadable : messages::kFrameUnknownFormat;
 }

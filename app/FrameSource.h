@@ -17,4 +17,9 @@ public:
     // aspect ratio) and brings bottom-first rows to the top. False at the
     // first step that fails.
     static bool PrepareFrame(TImage& image, const std::string& path, unsigned width);
+
+    // Why a frame could not be used, as the user can act on it: the file is
+    // missing, a folder, empty, of no known format (knownFormat false) or
+    // not readable as its format.
+    static std::string FailureReason(const std::string& path, bool knownFormat);
 };

@@ -7,20 +7,21 @@ namespace reg = platform::registry;
 
 namespace {
 
-void WriteInstallPath(reg::Hive hive, const std::string& path)
+bool WriteInstallPath(reg::Hive hive, const std::string& path)
 {
     reg::RegistryKey key;
     if (key.Create(hive, kStrobixKey) != reg::Status::Success)
-        return;
-    key.SetString("strobixdir", path);
+        return false;
+    return key.SetString("strobixdir", path) == reg::Status::Success;
 }
 
 }  // namespace
 
-void RegisterInstallPath(const std::string& path)
+int RegisterInstallPath(const std::string& path)
 {
-    WriteInstallPath(reg::Hive::CurrentUser, path);
-    WriteInstallPath(reg::Hive::LocalMachine, path);
+    const bool user = WriteInstallPath(reg::Hive::CurrentUser, path);
+    const bool machine = WriteInstallPath(reg::Hive::LocalMachine, path);
+    return int{user} + int{machine};
 }
 
 bool GetScriptFolder(std::string& folder)

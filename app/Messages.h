@@ -9,18 +9,40 @@ inline constexpr const char* kAboutCaption = "About Strobix";
 
 inline constexpr const char* kCannotOpenScript = "Could not open script file: %s!";
 inline constexpr const char* kEmptyPlaylist = "Empty playlist!";
+inline constexpr const char* kRegistered =
+    "strobix: registered %s as the program's location for the file manager's menu (%s of 2 settings stores)";
+// A script line that is dropped: the script, the line number, the reason.
+inline constexpr const char* kDroppedScriptLine = "%s, line %s: %s";
 inline constexpr const char* kCannotReadFirstFrame = "Could not read the first frame: %s, render will stop!";
 inline constexpr const char* kCannotSizeFirstFrame = "Could not get image size of the first frame: %s, render will stop!";
 inline constexpr const char* kInvalidFrameRate = "Invalid QuickTime movie framerate!";
 inline constexpr const char* kInvalidMovieName = "Invalid QuickTime movie file name!";
+inline constexpr const char* kWrongMovieExtension =
+    "The movie file name %s does not end in .%s, the extension of the movie type chosen!";
+inline constexpr const char* kMovieIsInput = "The movie file %s is one of the input files, it would be overwritten!";
 
 inline constexpr const char* kFrameError = "Error occurred when rendering %s, continue?";
+// Batch use: one warning per run of frames that failed for one reason, the
+// range ("frame 7" or "frames 10-11"), the sequence and the reason.
+inline constexpr const char* kFramesSkipped = "%s skipped: %s";
+inline constexpr const char* kFrameRenderStopped = "Could not render %s: %s; the render stops there.";
+inline constexpr const char* kKeptBeforeError = "The movie file %s was kept with the %s frames before the error.";
+inline constexpr const char* kRenderSummary = "Frames written: %s; frames skipped: %s; movie duration: %s s.";
+inline constexpr const char* kNoneSkipped = "none";
+inline constexpr const char* kFrameMissing = "missing";
+inline constexpr const char* kFrameIsFolder = "a folder, not a file";
+inline constexpr const char* kFrameEmpty = "an empty file";
+inline constexpr const char* kFrameUnknownFormat = "not an image file of a format this program reads";
+inline constexpr const char* kFrameUnreadable = "damaged, cut short or of a kind of its format this program cannot read";
 inline constexpr const char* kOpenMovie = "Your movie file is created as %s. Open it now?";
 inline constexpr const char* kMovieCreated = "Your movie file is created as %s.";
 inline constexpr const char* kStopQuestion = "Stop rendering and keep the movie file (%s)?";
 inline constexpr const char* kCancelQuestion = "Cancel rendering and remove movie file (%s)?";
 inline constexpr const char* kBitmapFailed = "Could not create the frame bitmap for %s, render will stop!";
 inline constexpr const char* kNoFrameRendered = "No frame could be rendered, no movie file was created!";
+inline constexpr const char* kCannotCreateMovieFile = "Could not create movie file!";
+inline constexpr const char* kCannotWriteMovie = "Could not write the movie file %s, no movie file was created!";
+inline constexpr const char* kStoppedBySignal = "Rendering was stopped: the movie file %s holds the first %s frames.";
 
 }  // namespace messages
 
@@ -29,8 +51,8 @@ inline constexpr const char* kNoFrameRendered = "No frame could be rendered, no 
 
 namespace messages {
 
-// The text with its "%s" replaced by value.
-inline std::string With(const char* text, const std::string& value)
+// The text with its first "%s" replaced by value.
+inline std::string With(std::string_view text, const std::string& value)
 {
     const std::string_view pattern = text;
     const size_t at = pattern.find("%s");

@@ -1,11 +1,14 @@
 #include "RenderDriver.h"
 
+#include "FrameRate.h"
 #include "FrameSource.h"
 #include "Messages.h"
 #include "Shell.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -41,7 +44,7 @@ void FillPixels(uint8_t* out, size_t pixels, int color)
 
 RenderDriver::RenderDriver(RenderJob renderJob, int backgroundColor)
     : job(std::move(renderJob)), backgroundColor(backgroundColor), frameTotal(job.frames.Size()),
-      nextFrame(job.frames.Begin())
+      nextFrame(job.frames.Begin()), output(job.movieFileName)
 {
 }
 
@@ -59,11 +62,6 @@ const char* RenderDriver::QualityName(int quality)
     }
 }
 
-int RenderDriver::FrameDuration(float frameRate)
-{
-    return static_cast<int>(600.0 / frameRate + 0.5);
-}
-
 int RenderDriver::CodecQuality(int quality)
 {
     switch (quality) {
@@ -75,9 +73,7 @@ int RenderDriver::CodecQuality(int quality)
 
 std::string RenderDriver::Summary() const
 {
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%.2f", job.frameRate);
-    return std::string("Framerate: ") + rate + "  Width: " + std::to_string(job.movieWidth) +
+    return std::string("Framerate: ") + FrameRate(job.frameRate).Text() + "  Width: " + std::to_string(job.movieWidth) +
            "  Quality: " + QualityName(job.quality) + "  Movie File Name: " + job.movieFileName;
 }
 
@@ -96,7 +92,7 @@ void RenderDriver::OnIdle()
     }
     if (RenderNextFrame())
         return;
-    FinishWriter();
+    CloseMovie();
     if (result == Result::Running)
         result = Result::Ok;
 }
@@ -110,13 +106,15 @@ bool RenderDriver::RenderNextFrame()
         inStep = false;
         return false;
     }
-    const std::string path = job.frames.PathAt(nextFrame);
+    const FrameList::Position at = nextFrame;
+    const std::string path = job.frames.PathAt(at);
     job.frames.Advance(nextFrame);
     currentPath = path;
 
     image = FrameSource::OpenFrame(path);
     if (!image || !FrameSource::PrepareFrame(*image, path, job.movieWidth))
-        return FrameError(path);
+        return FrameError(path, at, image != nullptr);
+    CloseSkippedRun();
     if (firstFrame) {
         job.frameHeader.height = -static_cast<int32_t>(image->GetHeight());
         bufferLength = image->GetBufferByteSize();
@@ -136,19 +134,79 @@ bool RenderDriver::RenderNextFrame()
         WriteFrame();
     }
     inStep = false;
+    if (!WriterFailed())
+        return true;
+    endedOnError = true;
+    return false;
+}
+
+bool RenderDriver::FrameError(const std::string& path, const FrameList::Position& at, bool knownFormat)
+{
+    image.reset();
+    inStep = false;
+    if (!ui::CurrentBackend().IsInteractive())
+        return SkipWithoutAsking(path, at, knownFormat);
+    if (Ask(messages::With(messages::kFrameError, path)) == ui::Answer::No) {
+        endedOnError = true;
+        return false;
+    }
+    ++framesSkipped;
     return true;
 }
 
-bool RenderDriver::FrameError(const std::string& path)
+// Nobody can answer the question: the frame is skipped with a warning, or,
+// when asked to stop on errors, the render ends there.
+bool RenderDriver::SkipWithoutAsking(const std::string& path, const FrameList::Position& at, bool knownFormat)
 {
-    image.reset();
-    if (Ask(messages::With(messages::kFrameError, path)) == ui::Answer::No) {
-        endedOnError = true;
-        inStep = false;
-        return false;
+    const std::string reason = FrameSource::FailureReason(path, knownFormat);
+    if (!job.stopOnError) {
+        RecordSkipped(at, reason);
+        return true;
     }
-    inStep = false;
-    return true;
+    endedOnError = true;
+    Tell(messages::With(messages::With(messages::kFrameRenderStopped, path), reason), ui::Icon::Error);
+    if (CloseMovie())
+        Tell(messages::With(messages::With(messages::kKeptBeforeError, job.movieFileName), std::to_string(framesWritten)),
+             ui::Icon::Information);
+    return false;
+}
+
+void RenderDriver::RecordSkipped(const FrameList::Position& at, const std::string& reason)
+{
+    ++framesSkipped;
+    if (runOpen) {
+        SkippedRun& run = skippedRuns.back();
+        if (run.sequence == at.sequence && run.last + 1 == at.frame && run.reason == reason) {
+            run.last = at.frame;
+            return;
+        }
+        CloseSkippedRun();
+    }
+    skippedRuns.push_back(SkippedRun{at.sequence, at.frame, at.frame, reason});
+    runOpen = true;
+}
+
+void RenderDriver::CloseSkippedRun()
+{
+    if (!runOpen)
+        return;
+    runOpen = false;
+    const SkippedRun& run = skippedRuns.back();
+    Tell(messages::With(messages::With(messages::kFramesSkipped, RunText(run)), run.reason), ui::Icon::Warning);
+}
+
+// "frame 7" or "frames 10–11", then " of " and the sequence; a still image
+// is named by its path alone.
+std::string RenderDriver::RunText(const SkippedRun& run) const
+{
+    const Sequence& sequence = job.frames.SequenceAt(FrameList::Position{run.sequence, 0});
+    if (sequence.GetFirstHash() < 0)
+        return sequence.GetDirectory() + sequence.FrameName(0);
+    std::string range = std::to_string(sequence.FrameNumber(run.first));
+    if (run.last != run.first)
+        range += "\u2013" + std::to_string(sequence.FrameNumber(run.last));
+    return (run.first == run.last ? "frame " : "frames ") + range + " of " + sequence.GetDirectory() +
+           sequence.GetHashName();
 }
 
 bool RenderDriver::CreateBitmap()
@@ -168,19 +226,27 @@ bool RenderDriver::StartMovie()
     if (!CreateBitmap())
         return false;
     CopyIntoBitmap();
+    if (!output.Create()) {
+        Tell(std::string(messages::kCannotCreateMovieFile) + "\n" + job.movieFileName + ": " + std::strerror(errno),
+             ui::Icon::Error);
+        return false;
+    }
     if (job.outputFormat == RenderJob::kWindowsMedia) {
-        wmvWriter = std::make_unique<WmvWriter>(job.movieFileName.c_str(), &WmvWriter::SystemProfileForQuality(job.quality),
-                                                static_cast<uint32_t>(job.frameRate + 0.5f));
+        const FrameRate rate(job.frameRate);
+        wmvWriter = std::make_unique<WmvWriter>(output.Path().c_str(), &WmvWriter::SystemProfileForQuality(job.quality),
+                                                rate.Numerator(), rate.Denominator());
         WriteFrame();
-        return true;
+        return !WriterFailed();
     }
     movWriter = std::make_unique<MovWriter>();
-    movWriter->SetSampleDuration(FrameDuration(job.frameRate));
+    const FrameRate rate(job.frameRate);
+    movWriter->SetTimeScale(rate.TimeScale());
+    movWriter->SetSampleDuration(rate.FrameDuration());
     movWriter->SetQuality(CodecQuality(job.quality));
-    if (movWriter->Create(*memoryDC, *bitmap, job.movieFileName.c_str()) != 0)
+    if (movWriter->Create(*memoryDC, *bitmap, output.Path().c_str()) != 0)
         return false;
     WriteFrame();
-    return true;
+    return !WriterFailed();
 }
 
 void RenderDriver::CopyIntoBitmap()
@@ -211,15 +277,77 @@ void RenderDriver::WriteFrame()
         ++framesWritten;
 }
 
+bool RenderDriver::WriterFailed() const
+{
+    return (movWriter && movWriter->FileFailed()) || (wmvWriter && wmvWriter->FileFailed());
+}
+
 void RenderDriver::Complete()
 {
-    FinishWriter();
-    if (framesWritten == 0) {
+    if (!CloseMovie()) {
+        if (!endedOnError)
+            Tell(messages::kNoFrameRendered, ui::Icon::Error);
         endedOnError = true;
-        Tell(messages::kNoFrameRendered, ui::Icon::Error);
+        return;
+    }
+    if (!ui::CurrentBackend().IsInteractive())
+        TellSummary();
+    if (stopSignalNumber != 0) {
+        Tell(messages::With(messages::With(messages::kStoppedBySignal, job.movieFileName), std::to_string(framesWritten)),
+             ui::Icon::Warning);
         return;
     }
     AskToOpenMovie();
+}
+
+void RenderDriver::TellSummary()
+{
+    std::string skipped;
+    for (const SkippedRun& run : skippedRuns)
+        skipped += (skipped.empty() ? "" : ", ") + RunText(run);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", MovieSeconds());
+    const std::string text = messages::With(messages::kRenderSummary, std::to_string(framesWritten));
+    Tell(messages::With(messages::With(text, skipped.empty() ? messages::kNoneSkipped : skipped), seconds),
+         ui::Icon::Information);
+}
+
+double RenderDriver::MovieSeconds() const
+{
+    return FrameRate(job.frameRate).Seconds(framesWritten);
+}
+
+bool RenderDriver::CloseMovie()
+{
+    if (movieClosed)
+        return movieKept;
+    movieClosed = true;
+    CloseSkippedRun();
+    if (!FinishWriter()) {
+        ReportWriteError();
+        return false;
+    }
+    if (framesWritten == 0) {
+        output.Discard();
+        return false;
+    }
+    if (!output.Keep()) {
+        writeError = errno;
+        ReportWriteError();
+        return false;
+    }
+    movieKept = true;
+    return true;
+}
+
+void RenderDriver::ReportWriteError()
+{
+    endedOnError = true;
+    output.Discard();
+    std::string text = messages::With(messages::kCannotWriteMovie, job.movieFileName);
+    if (writeError != 0)
+        text += std::string("\n") + std::strerror(writeError);
+    Tell(text, ui::Icon::Error);
 }
 
 void RenderDriver::AskToOpenMovie()
@@ -232,16 +360,22 @@ void RenderDriver::AskToOpenMovie()
         platform::shell::OpenDocument(job.movieFileName);
 }
 
-void RenderDriver::FinishWriter()
+bool RenderDriver::FinishWriter()
 {
+    bool finished = true;
     if (movWriter) {
-        movWriter->Finish();
+        finished = movWriter->Finish() == 0;
+        if (!finished)
+            writeError = movWriter->SystemError();
         movWriter.reset();
     }
     if (wmvWriter) {
-        wmvWriter->Finish();
+        finished = !platform::mediawriter::Failed(wmvWriter->Finish());
+        if (!finished)
+            writeError = wmvWriter->SystemError();
         wmvWriter.reset();
     }
+    return finished;
 }
 
 void RenderDriver::TogglePause()
@@ -261,13 +395,19 @@ void RenderDriver::Stop()
     PauseForQuestion();
     if (Ask(messages::With(messages::kStopQuestion, job.movieFileName)) != ui::Answer::Yes)
         return;
-    StopWithoutAsking();
+    StopKeepingTheMovie();
 }
 
-void RenderDriver::StopWithoutAsking()
+void RenderDriver::StopOnSignal(int signalNumber)
 {
     if (!IsRunning())
         return;
+    stopSignalNumber = signalNumber;
+    StopKeepingTheMovie();
+}
+
+void RenderDriver::StopKeepingTheMovie()
+{
     result = Result::Ok;
     Complete();
 }

@@ -10,11 +10,13 @@
 #include "MovWriter.h"
 #include "RenderJob.h"
 #include "TImage.h"
+#include "TemporaryMovie.h"
 #include "UserInterface.h"
 #include "WmvWriter.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class RenderDriver : public platform::ui::RenderSession {
 public:
@@ -30,7 +32,7 @@ public:
     void TogglePause() override;
     void Stop() override;
     void Cancel() override;
-    void StopWithoutAsking() override;
+    void StopOnSignal(int signalNumber) override;
     bool IsRunning() const override { return result == Result::Running; }
     platform::ui::RenderStatus Status() const override;
     std::string Summary() const override;
@@ -44,21 +46,46 @@ public:
     bool EndedOnError() const { return endedOnError; }
     // Frames the writer accepted.
     long long FramesWritten() const { return framesWritten; }
+    // Frames taken from the list but not in the movie.
+    long long FramesSkipped() const { return framesSkipped; }
+    // The signal that stopped the render, 0 when none did.
+    int StopSignalNumber() const { return stopSignalNumber; }
     bool IsPaused() const { return paused; }
 
     static const char* QualityName(int quality);
-    // Frame duration in the QuickTime time scale of 600 per second.
-    static int FrameDuration(float frameRate);
     static int CodecQuality(int quality);
 
 private:
-    bool FrameError(const std::string& path);
+    // A run of neighbouring frames of one sequence that failed for one
+    // reason; positions in the sequence.
+    struct SkippedRun {
+        size_t sequence = 0;
+        int64_t first = 0;
+        int64_t last = 0;
+        std::string reason;
+    };
+
+    bool FrameError(const std::string& path, const FrameList::Position& at, bool knownFormat);
+    bool SkipWithoutAsking(const std::string& path, const FrameList::Position& at, bool knownFormat);
+    void RecordSkipped(const FrameList::Position& at, const std::string& reason);
+    void CloseSkippedRun();
+    std::string RunText(const SkippedRun& run) const;
+    void TellSummary();
+    // The length of the movie written so far.
+    double MovieSeconds() const;
     bool StartMovie();
     bool CreateBitmap();
     void CopyIntoBitmap();
     void WriteFrame();
+    bool WriterFailed() const;
     void Complete();
-    void FinishWriter();
+    void StopKeepingTheMovie();
+    // Finishes the writer and puts the movie at its name, once; false when
+    // there is no movie to keep.
+    bool CloseMovie();
+    // False when the writer could not finish the file.
+    bool FinishWriter();
+    void ReportWriteError();
     void AskToOpenMovie();
     void PauseForQuestion();
 
@@ -80,7 +107,17 @@ private:
     std::unique_ptr<MovWriter> movWriter;
     std::unique_ptr<WmvWriter> wmvWriter;
 
+    TemporaryMovie output;
     Result result = Result::Running;
     bool endedOnError = false;
     long long framesWritten = 0;
+    int stopSignalNumber = 0;
+    long long framesSkipped = 0;
+    std::vector<SkippedRun> skippedRuns;
+    // The last run can still grow.
+    bool runOpen = false;
+    // The system's error number of a failed write, 0 when it is not known.
+    int writeError = 0;
+    bool movieClosed = false;
+    bool movieKept = false;
 };

@@ -19,4 +19,7 @@ struct RenderJob {
     // the first frame.
     platform::bitmap::BitmapInfoHeader frameHeader;
     FrameList frames;
+    // Without a person to ask: a frame that fails ends the render (true) or
+    // is skipped with a warning (false).
+    bool stopOnError = false;
 };

@@ -11,6 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <filesystem>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 
@@ -34,9 +38,69 @@ std::unique_ptr<ui::Backend> ChooseBackend(const CommandLine& commandLine)
     });
 }
 
+// True when both paths name one existing file, links and relative parts
+// resolved.
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 bool IsValidFrameRate(float rate)
 {
     return std::isfinite(rate) && rate > 0.0f && rate <= kMaxFrameRate;
+}
+
+// The output format a movie file name's extension names, whatever its case;
+// none when it names neither.
+std::optional<int> MovieFormatOf(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
+        return std::nullopt;
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "mov")
+        return RenderJob::kQuickTime;
+    if (extension == "wmv")
+        return RenderJob::kWindowsMedia;
+    return std::nullopt;
+}
+
+const char* ExtensionOf(int outputFormat)
+{
+    return outputFormat == RenderJob::kWindowsMedia ? "wmv" : "mov";
+}
+
+// The name with the extension of the output format: in place of the
+// extension it has, or added when its file name has none.
+std::string WithExtensionOf(const std::string& name, int outputFormat)
+{
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return name + "." + ExtensionOf(outputFormat);
+    return ui::WithMovieExtension(name, outputFormat);
+}
+
+// The desktop folder, or the current folder where there is no desktop (a
+// server reached over SSH).
+std::string DefaultMovieFolder()
+{
+    const std::string desktop = platform::files::DesktopFolder();
+    std::error_code error;
+    if (!desktop.empty() && std::filesystem::is_directory(desktop, error))
+        return desktop;
+    return std::filesystem::current_path(error).string();
+}
+
+// A script line the loader drops, told on standard error with where it is.
+void ReportDroppedLine(const std::string& script, int lineNumber, const std::string& diagnostic)
+{
+    const std::string where = messages::With(messages::kDroppedScriptLine, script);
+    const std::string text = messages::With(messages::With(where, std::to_string(lineNumber)), diagnostic);
+    std::fprintf(stderr, "strobix: %s\n", text.c_str());
 }
 
 void PrintFrameList(const FrameList& frames)
@@ -54,9 +118,8 @@ void ApplyOptions(const CommandLine& commandLine, ui::RenderParameters& paramete
 {
     if (commandLine.Output()) {
         parameters.movieFileName = *commandLine.Output();
-        const std::string& name = parameters.movieFileName;
-        const bool wmv = name.size() >= 4 && name.compare(name.size() - 4, 4, ".wmv") == 0;
-        parameters.outputFormat = commandLine.Format().value_or(wmv ? 1 : 0);
+        const int named = MovieFormatOf(parameters.movieFileName).value_or(RenderJob::kQuickTime);
+        parameters.outputFormat = commandLine.Format().value_or(named);
     } else if (commandLine.Format()) {
         parameters.outputFormat = *commandLine.Format();
         parameters.movieFileName = ui::WithMovieExtension(parameters.movieFileName, parameters.outputFormat);
@@ -73,10 +136,17 @@ int StrobixApp::Run(const std::vector<std::string>& arguments)
         std::fputs(CommandLine::Usage(), stdout);
         return kSuccess;
     }
+    if (commandLine.GetMode() == CommandLine::Mode::Version) {
+        std::printf("strobix %s\n", STROBIX_VERSION);
+        return kSuccess;
+    }
     if (commandLine.GetMode() == CommandLine::Mode::Invalid) {
-        std::fprintf(stderr, "strobix: %s\n\n%s", commandLine.Error().c_str(), CommandLine::Usage());
+        std::fprintf(stderr, "strobix: %s\n%s", commandLine.Error().c_str(), CommandLine::UsageLine());
         return kUsage;
     }
+    // A file-size limit then fails the write with its reason instead of
+    // killing the process in the middle of the movie.
+    std::signal(SIGXFSZ, SIG_IGN);
     ui::ScopedBackend backend(ChooseBackend(commandLine));
     InitInstance(commandLine);
     ExitInstance();
@@ -85,14 +155,19 @@ int StrobixApp::Run(const std::vector<std::string>& arguments)
 
 bool StrobixApp::InitInstance(const CommandLine& commandLine)
 {
-    RegisterInstallPath(platform::files::ExecutablePath());
-    if (commandLine.GetMode() == CommandLine::Mode::Install)
+    const std::string program = platform::files::ExecutablePath();
+    const int registered = RegisterInstallPath(program);
+    if (commandLine.GetMode() == CommandLine::Mode::Install) {
+        const std::string text = messages::With(messages::kRegistered, program);
+        std::printf("%s\n", messages::With(text, std::to_string(registered)).c_str());
         return false;
+    }
     if (commandLine.GetMode() == CommandLine::Mode::About) {
         AboutBox::Show();
         return false;
     }
     settings.Load();
+    stopOnError = commandLine.StopOnError();
     int64_t totalFrames = 0;
     if (!LoadScript(commandLine.ScriptPath(), totalFrames))
         return false;
@@ -112,8 +187,37 @@ bool StrobixApp::InitInstance(const CommandLine& commandLine)
     }
     if (!ValidateParameters(parameters))
         return false;
-    Render(MakeJob(parameters));
+    RenderJob job = MakeJob(parameters);
+    // Checked again once the extension is settled: a corrected name may be
+    // an input's.
+    const std::string& script = commandLine.ScriptPath();
+    if (OverwritesInput(job, script) || !SettleMovieExtension(job) || OverwritesInput(job, script))
+        return false;
+    RememberParameters(job);
+    Render(std::move(job));
     return false;
+}
+
+bool StrobixApp::OverwritesInput(const RenderJob& job, const std::string& script)
+{
+    if (!job.frames.HoldsFile(job.movieFileName) && !IsSameFile(job.movieFileName, script))
+        return false;
+    Fail(messages::With(messages::kMovieIsInput, job.movieFileName), messages::kAppName);
+    return true;
+}
+
+bool StrobixApp::SettleMovieExtension(RenderJob& job)
+{
+    if (MovieFormatOf(job.movieFileName) == job.outputFormat)
+        return true;
+    // A person sees the corrected name in the render window; a batch run
+    // is not to write somewhere it was not told.
+    if (ui::CurrentBackend().IsInteractive()) {
+        job.movieFileName = WithExtensionOf(job.movieFileName, job.outputFormat);
+        return true;
+    }
+    const std::string text = messages::With(messages::kWrongMovieExtension, job.movieFileName);
+    return Fail(messages::With(text, ExtensionOf(job.outputFormat)), messages::kAppName);
 }
 
 bool StrobixApp::ProposeParameters(int64_t totalFrames, ui::RenderParameters& parameters)
@@ -121,19 +225,52 @@ bool StrobixApp::ProposeParameters(int64_t totalFrames, ui::RenderParameters& pa
     std::string name;
     playlist.front()->GetFirstFrameName(name);
     const std::string path = playlist.front()->GetDirectory() + name;
+    // Each message says on its next line what the user can act on.
     std::unique_ptr<TImage> image = FrameSource::OpenFrame(path);
-    if (!image)
-        return Fail(messages::With(messages::kCannotReadFirstFrame, path), messages::kAppName);
+    if (!image) {
+        const std::string reason = FrameSource::FailureReason(path, false);
+        return Fail(messages::With(messages::kCannotReadFirstFrame, path) + "\n" + reason, messages::kAppName);
+    }
     int nativeOrder = 0;
-    if (!image->PeekImageInfo(path.c_str(), nativeOrder))
-        return Fail(messages::With(messages::kCannotSizeFirstFrame, path), messages::kAppName);
+    if (!image->PeekImageInfo(path.c_str(), nativeOrder)) {
+        const std::string reason = FrameSource::FailureReason(path, true);
+        return Fail(messages::With(messages::kCannotSizeFirstFrame, path) + "\n" + reason, messages::kAppName);
+    }
 
-    parameters.movieFileName = platform::files::DesktopFolder() + "/untitled.mov";
+    parameters.movieFileName = DefaultMovieFolder() + "/untitled.mov";
     parameters.frameRate = settings.framerate;
     parameters.sequences = static_cast<unsigned>(playlist.size());
     parameters.frames = static_cast<unsigned long long>(totalFrames);
     parameters.width = std::clamp(image->GetWidth(), ui::RenderParameters::kMinWidth, ui::RenderParameters::kMaxWidth);
+    // A person is offered what was chosen last time; batch runs stay
+    // repeatable and take only the options given.
+    if (ui::CurrentBackend().IsInteractive())
+        ProposeRemembered(parameters);
     return true;
+}
+
+void StrobixApp::ProposeRemembered(ui::RenderParameters& parameters) const
+{
+    parameters.outputFormat = settings.movietype;
+    parameters.quality = settings.quality;
+    if (ui::IsValidWidth(settings.moviewidth))
+        parameters.width = settings.moviewidth;
+    std::error_code error;
+    if (!settings.moviefolder.empty() && std::filesystem::is_directory(settings.moviefolder, error))
+        parameters.movieFileName = settings.moviefolder + "/untitled.mov";
+    parameters.movieFileName = WithExtensionOf(parameters.movieFileName, parameters.outputFormat);
+}
+
+void StrobixApp::RememberParameters(const RenderJob& job)
+{
+    if (!ui::CurrentBackend().IsInteractive())
+        return;
+    settings.framerate = job.frameRate;
+    settings.movietype = job.outputFormat;
+    settings.quality = job.quality;
+    settings.moviewidth = job.movieWidth;
+    settings.moviefolder = std::filesystem::absolute(job.movieFileName).parent_path().string();
+    settings.SaveParameters();
 }
 
 bool StrobixApp::ValidateParameters(const ui::RenderParameters& parameters)
@@ -160,6 +297,7 @@ RenderJob StrobixApp::MakeJob(const ui::RenderParameters& parameters)
     job.frameHeader.width = static_cast<int32_t>(job.movieWidth);
     job.frameHeader.height = 0;
     job.frameHeader.bitCount = 32;
+    job.stopOnError = stopOnError;
     ExpandPlaylist(job.frames);
     return job;
 }
@@ -172,6 +310,10 @@ void StrobixApp::Render(RenderJob job)
         RenderDriver driver(std::move(job), settings.bgdcolor);
         ui::RunRenderWindow(driver);
         result = driver.GetResult();
+        if (driver.FramesSkipped() > 0)
+            exitStatus = kFramesSkipped;
+        if (driver.StopSignalNumber() != 0)
+            exitStatus = kSignalled + driver.StopSignalNumber();
         if (driver.EndedOnError())
             exitStatus = kFailure;
     }
@@ -199,11 +341,17 @@ bool StrobixApp::LoadScript(const std::string& path, int64_t& totalFrames)
     ScriptReader reader(path);
     if (!reader.IsOpen())
         return Fail(messages::With(messages::kCannotOpenScript, path), messages::kErrorCaption);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string line;
     while (reader.ReadLine(line)) {
         auto sequence = std::make_unique<Sequence>(line);
+        if (sequence->IsFaulty())
+            ReportDroppedLine(path, reader.LineNumber(), sequence->Diagnostic());
         if (!sequence->Diagnostic().empty())
             continue;
+        // Like a playlist's, the script's relative paths start at its own folder.
+        sequence->ResolveDirectory(folder);
         totalFrames += sequence->GetFrameCount();
         playlist.push_back(std::move(sequence));
     }

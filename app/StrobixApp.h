@@ -19,7 +19,10 @@
 
 class StrobixApp {
 public:
-    enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2 };
+    // A render stopped by a signal ends with kSignalled plus the signal's
+    // number, as a shell reports a process that signal ended.
+    // kFramesSkipped: a movie was made, but without some of the frames.
+    enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2, kFramesSkipped = 3, kSignalled = 128 };
 
     // Chooses the user interface, runs start-up and the exit hook; returns
     // the process's exit status.
@@ -39,7 +42,16 @@ public:
 private:
     bool Fail(const std::string& text, const char* caption);
     bool ProposeParameters(int64_t totalFrames, platform::ui::RenderParameters& parameters);
+    void ProposeRemembered(platform::ui::RenderParameters& parameters) const;
     bool ValidateParameters(const platform::ui::RenderParameters& parameters);
+    // Keeps the parameters a person chose for the next run.
+    void RememberParameters(const RenderJob& job);
+    // True, after the message, when the movie would replace an input frame
+    // or the script.
+    bool OverwritesInput(const RenderJob& job, const std::string& script);
+    // The movie file name's extension against the output format: corrected
+    // when a person is asked, refused in batch use.
+    bool SettleMovieExtension(RenderJob& job);
     RenderJob MakeJob(const platform::ui::RenderParameters& parameters);
     void ExpandPlaylist(FrameList& frames);
     void Render(RenderJob job);
@@ -47,6 +59,7 @@ private:
     bmreg settings;
     std::vector<std::unique_ptr<Sequence>> playlist;
     int exitStatus = kSuccess;
+    bool stopOnError = false;
 };
 
 // Puts the values given on the command line over the dialog's proposals.

@@ -4,7 +4,10 @@
 #include "Registry.h"
 #include "ScriptLine.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <utility>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -50,7 +53,7 @@ bool IsProxyWidth(int width)
 
 bmreg::bmreg()
     : lastdir("."), bgdcolor(0), txtcolor(0xFFFFFF), framerate(24.0f), savelastscript(1), lastscript("MyLastClip"),
-      proxywidth(0)
+      proxywidth(0), movietype(0), quality(0), moviewidth(0)
 {
 }
 
@@ -76,5 +79,33 @@ bool bmreg::Load()
         proxywidth = ParseInteger(*text);
     if (!IsProxyWidth(proxywidth))
         proxywidth = 0;
+    if (auto text = ReadText(key, "movietype"))
+        movietype = ParseInteger(*text) == 1 ? 1 : 0;
+    if (auto text = ReadText(key, "quality"))
+        quality = std::clamp(ParseInteger(*text), 0, 2);
+    if (auto text = ReadText(key, "moviewidth"))
+        moviewidth = static_cast<unsigned>(std::max(ParseInteger(*text), 0));
+    if (auto text = ReadText(key, "moviefolder"))
+        moviefolder = *text;
     return true;
+}
+
+bool bmreg::SaveParameters() const
+{
+    reg::RegistryKey key;
+    if (key.Create(reg::Hive::CurrentUser, kStrobixKey) != reg::Status::Success)
+        return false;
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g", static_cast<double>(framerate));
+    const std::pair<const char*, std::string> values[] = {
+        {"framerate", rate},
+        {"movietype", std::to_string(movietype)},
+        {"quality", std::to_string(quality)},
+        {"moviewidth", std::to_string(moviewidth)},
+        {"moviefolder", moviefolder},
+    };
+    bool saved = true;
+    for (const auto& [name, text] : values)
+        saved = key.SetString(name, text) == reg::Status::Success && saved;
+    return saved;
 }

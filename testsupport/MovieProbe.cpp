@@ -55,8 +55,9 @@ Probe ProbeMovie(const std::string& path)
 {
     Probe probe;
     const std::string output = ReadAll(
-        "ffprobe -v error -show_entries stream=codec_type,codec_name,codec_tag_string,time_base,width,height"
-        " -show_entries packet=codec_type,pts,pts_time,duration,flags -of compact " + Quoted(path), probe.ok);
+        "ffprobe -v error -show_entries stream=codec_type,codec_name,codec_tag_string,time_base,width,height,"
+        "r_frame_rate -show_entries packet=codec_type,pts,pts_time,duration,flags -show_entries format=duration"
+        " -of compact " + Quoted(path), probe.ok);
     std::stringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {
@@ -68,7 +69,9 @@ Probe ProbeMovie(const std::string& path)
         } else if (fields["section"] == "stream") {
             probe.streams.push_back({fields["codec_type"], fields["codec_name"], std::atoi(fields["width"].c_str()),
                                      std::atoi(fields["height"].c_str()), fields["codec_tag_string"],
-                                     fields["time_base"]});
+                                     fields["time_base"], fields["r_frame_rate"]});
+        } else if (fields["section"] == "format") {
+            probe.seconds = std::atof(fields["duration"].c_str());
         }
     }
     return probe;

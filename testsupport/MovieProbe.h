@@ -21,12 +21,14 @@ struct Stream {
     int height = 0;
     std::string codecTag;  // e.g. "jpeg"
     std::string timeBase;  // e.g. "1/600"
+    std::string frameRate;  // ffprobe's r_frame_rate, e.g. "24000/1001"
 };
 
 struct Probe {
     bool ok = false;  // ffprobe read the file
     std::vector<Stream> streams;
     std::vector<Packet> packets;  // of the video streams, in file order
+    double seconds = 0;           // the file's duration
 };
 
 Probe ProbeMovie(const std::string& path);

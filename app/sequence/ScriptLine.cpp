@@ -56,10 +56,12 @@ void ScriptLine::Parse(std::string_view line)
     std::string_view first = NextToken(line, 0, end);
     if (first.empty() || first[0] == '\n') {
         diagnostic = "An empty line.";
+        faulty = false;
         return;
     }
     if (first[0] == '#' || first[0] == '!') {
         diagnostic = "A comment line.";
+        faulty = false;
         return;
     }
     const char quote = first[0];

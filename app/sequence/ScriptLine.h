@@ -10,6 +10,9 @@ public:
     explicit ScriptLine(std::string_view line);
 
     bool IsSequence() const { return diagnostic.empty(); }
+    // True for a line that is meant as a sequence line but is not one (an
+    // empty or comment line is not faulty).
+    bool IsFaulty() const { return !diagnostic.empty() && faulty; }
     const std::string& Diagnostic() const { return diagnostic; }
     const std::string& Name() const { return name; }
     int In() const { return in; }
@@ -20,6 +23,7 @@ private:
     void Parse(std::string_view line);
 
     std::string diagnostic;
+    bool faulty = true;
     std::string name;
     int in = 0;
     int out = 0;

@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+namespace {
+
+// Written first by editors that save UTF-8 "with signature".
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 ScriptReader::ScriptReader(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {}
 
 ScriptReader::~ScriptReader()
@@ -39,8 +46,15 @@ bool ScriptReader::ReadLine(std::string& line)
         if (c == '\n')
             break;
     }
+    if (!readAny)
+        return false;
+    if (lineNumber == 0 && line.rfind(kByteOrderMark, 0) == 0)
+        line.erase(0, std::strlen(kByteOrderMark));
+    if (lineEnded)
+        ++lineNumber;
+    lineEnded = !line.empty() && line.back() == '\n';
     size_t nul = line.find('\0');
     if (nul != std::string::npos)
         line.resize(nul);
-    return readAny;
+    return true;
 }

@@ -17,8 +17,11 @@ public:
     ScriptReader& operator=(const ScriptReader&) = delete;
 
     bool IsOpen() const { return file != nullptr; }
-    // Next piece into line; false at the end of the file.
+    // Next piece into line; false at the end of the file. A UTF-8 byte-order
+    // mark at the start of the file is not part of the first line.
     bool ReadLine(std::string& line);
+    // The number (from 1) of the file's line that the last piece belongs to.
+    int LineNumber() const { return lineNumber; }
 
 private:
     int NextChar();
@@ -26,4 +29,7 @@ private:
     std::FILE* file = nullptr;
     int pending = EOF;
     bool hasPending = false;
+    int lineNumber = 0;
+    // The last piece ended its line: the next piece starts a new one.
+    bool lineEnded = true;
 };

@@ -20,8 +20,10 @@ void Sequence::Build(std::string_view line)
     ScriptLine fields(line);
     if (!fields.IsSequence()) {
         diagnostic = fields.Diagnostic();
+        faulty = fields.IsFaulty();
         return;
     }
+    faulty = true;
     if (!SplitName(fields.Name())) {
         diagnostic = "No directory specified.";
         return;
@@ -33,6 +35,7 @@ void Sequence::Build(std::string_view line)
     }
     description = fields.Description();
     if (firstHash < 0 || lastHash < 0) {
+        faulty = false;
         firstFrame = 0;
         frameCount = 1;
         return;
@@ -41,8 +44,16 @@ void Sequence::Build(std::string_view line)
         diagnostic = "Illegal IN and/or OUT index.";
         return;
     }
+    faulty = false;
     firstFrame = fields.In();
     frameCount = static_cast<int64_t>(fields.Out()) - fields.In() + 1;
+}
+
+void Sequence::ResolveDirectory(const std::string& folder)
+{
+    if (folder.empty() || directory.empty() || directory[0] == '/')
+        return;
+    directory.insert(0, folder);
 }
 
 bool Sequence::SplitName(std::string_view name)
@@ -93,11 +104,16 @@ void Sequence::FormsFromPrintf()
     size_t conversion = pattern.find('d', percent + 1);
     if (conversion == std::string::npos)
         conversion = pattern.size();
-    int width = ParseInteger(std::string_view(pattern).substr(percent + 1, conversion - percent - 1));
+    const std::string_view flags = std::string_view(pattern).substr(percent + 1, conversion - percent - 1);
+    int width = ParseInteger(flags);
     if (width > kMaxPrintfWidth)
         return;
+    // "%d" without a width writes unpadded numbers, as a single '#' does.
+    const bool numberConversion = conversion < pattern.size() && flags.find_first_not_of("0123456789") == std::string_view::npos;
+    if (width <= 0)
+        width = numberConversion ? 1 : 0;
     std::string after = conversion < pattern.size() ? pattern.substr(conversion + 1) : std::string();
-    hashName = pattern.substr(0, percent) + std::string(width > 0 ? width : 0, '#') + after;
+    hashName = pattern.substr(0, percent) + std::string(width, '#') + after;
 }
 
 std::string Sequence::FormatHash(int frame) const
@@ -119,6 +135,26 @@ std::string Sequence::FormatFrame(int frame) const
 std::string Sequence::FrameName(int64_t index) const
 {
     return FormatFrame(static_cast<int>(firstFrame + index));
+}
+
+bool Sequence::NamesFrame(std::string_view name) const
+{
+    if (firstHash < 0)
+        return frameCount > 0 && FrameName(0) == name;
+    const std::string_view hash = hashName;
+    const std::string_view prefix = hash.substr(0, static_cast<size_t>(firstHash));
+    const std::string_view suffix = hash.substr(static_cast<size_t>(lastHash) + 1);
+    // At most ten digits: every frame number is an int.
+    constexpr size_t kMaxDigits = 10;
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return false;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > kMaxDigits || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    const int64_t index = std::stoll(std::string(digits)) - firstFrame;
+    // The number's padding must be the one the sequence writes.
+    return index >= 0 && index < frameCount && FrameName(index) == name;
 }
 
 void Sequence::GetFirstFrameName(std::string& name)

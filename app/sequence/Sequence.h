@@ -16,6 +16,12 @@ public:
     virtual ~Sequence() = default;
 
     const std::string& Diagnostic() const { return diagnostic; }
+    // True when the line was refused as a faulty sequence line (not an
+    // empty or comment line).
+    bool IsFaulty() const { return faulty; }
+    // A relative directory is taken relative to folder (ending with '/');
+    // an absolute one is kept.
+    void ResolveDirectory(const std::string& folder);
 
     int64_t GetFrameCount() const { return frameCount; }
     void GetFirstFrameName(std::string& name);
@@ -26,6 +32,11 @@ public:
 
     // Name of the frame at position index (0 .. GetFrameCount() - 1).
     std::string FrameName(int64_t index) const;
+    // The frame number of the frame at position index.
+    int64_t FrameNumber(int64_t index) const { return firstFrame + index; }
+    // True when fileName (without directory) is the name of one of the
+    // sequence's frames.
+    bool NamesFrame(std::string_view fileName) const;
 
     const std::string& GetDirectory() const { return directory; }
     const std::string& GetHashName() const { return hashName; }
@@ -44,6 +55,7 @@ private:
     std::string FormatFrame(int frame) const;
 
     std::string diagnostic;
+    bool faulty = false;
     std::string description;
     std::string directory;
     std::string fileName;

@@ -14,6 +14,8 @@ TEST(CommandLine, ModesAndScriptPaths)
     const Case cases[] = {
         {{}, Mode::About, "", false},
         {{"-install"}, Mode::Install, "", false},
+        {{"--install"}, Mode::Install, "", false},
+        {{"--version"}, Mode::Version, "", false},
         {{"-s", "/tmp/a b.txt"}, Mode::Script, "/tmp/a b.txt", false},
         {{"-s", "/tmp/100%.txt\"\""}, Mode::Script, "/tmp/100%.txt", false},
         {{"-s \"/tmp/x y.txt\""}, Mode::Script, "/tmp/x y.txt", false},
@@ -51,4 +53,18 @@ TEST(CommandLine, BatchFromTheEnvironment)
     }
     unsetenv("STROBIX_BATCH");
     EXPECT_TRUE(CommandLine({"--batch", "-s", "/tmp/s.txt"}).Batch());
+}
+
+TEST(CommandLine, UsageErrorsNameTheStrayArgument)
+{
+    struct Case { std::vector<std::string> args; std::string error; };
+    const Case cases[] = {
+        {{"-s", "a.txt", "b.txt"}, "unexpected argument b.txt"},
+        {{"script.txt"}, "unexpected argument script.txt"},
+        {{"-s"}, "option -s needs a value"},
+        {{"--list"}, "no script given (-s SCRIPT)"},
+        {{"--bogus", "-s", "x"}, "unknown option --bogus"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandLine(c.args).Error(), c.error) << c.args[0];
 }

@@ -15,7 +15,13 @@ struct ProgramRun {
 std::string Quote(const std::string& text);
 
 // Runs strobix with arguments (shell words, quoted by the caller) and waits.
-ProgramRun RunStrobix(const std::string& arguments);
+// A fileSizeLimit of 0 or more caps the size of every file it writes
+// (RLIMIT_FSIZE), the way a full disk stops a write.
+ProgramRun RunStrobix(const std::string& arguments, long long fileSizeLimit = -1);
 
-// Starts strobix with arguments, its output discarded; returns its pid.
-pid_t StartStrobix(const std::vector<std::string>& arguments);
+// Starts strobix with arguments, its standard output discarded and its
+// standard error written to errPath (discarded when empty); returns its pid.
+pid_t StartStrobix(const std::vector<std::string>& arguments, const std::string& errPath = "");
+
+// The contents of a file, empty when there is none.
+std::string ReadFile(const std::string& path);

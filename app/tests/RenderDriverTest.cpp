@@ -1,6 +1,7 @@
 #include "FrameFiles.h"
 #include "Messages.h"
 #include "MovieProbe.h"
+#include "FrameRate.h"
 #include "RenderDriver.h"
 #include "RenderJob.h"
 #include "UserInterface.h"
@@ -64,10 +65,24 @@ Rendered Render(RenderJob job, std::vector<ui::Answer> answers = {}, int backgro
 
 TEST(RenderDriver, JobValuesForTheWriters)
 {
-    struct Case { float rate; int duration; };
-    for (const Case& c : {Case{24.0f, 25}, Case{25.0f, 24}, Case{29.97f, 20}, Case{30.0f, 20}, Case{12.0f, 50},
-                          Case{60.0f, 10}})
-        EXPECT_EQ(RenderDriver::FrameDuration(c.rate), c.duration) << c.rate;
+    struct Case { float rate; uint32_t numerator; uint32_t denominator; int scale; int duration; const char* text; };
+    const Case cases[] = {
+        {24.0f, 24, 1, 600, 25, "24"},           {25.0f, 25, 1, 600, 24, "25"},
+        {30.0f, 30, 1, 600, 20, "30"},           {12.0f, 12, 1, 600, 50, "12"},
+        {60.0f, 60, 1, 600, 10, "60"},           {12.5f, 25, 2, 600, 48, "12.5"},
+        {23.976f, 24000, 1001, 24000, 1001, "23.976"}, {29.97f, 30000, 1001, 30000, 1001, "29.97"},
+        {59.94f, 60000, 1001, 60000, 1001, "59.94"},   {119.88f, 120000, 1001, 120000, 1001, "119.88"},
+        {500.0f, 500, 1, 500, 1, "500"},         {24.49f, 2449, 100, 2449, 100, "24.49"},
+        {23.5f, 47, 2, 47, 2, "23.5"},           {0.0001f, 1, 1000, 600, 600000, "0.001"},
+    };
+    for (const Case& c : cases) {
+        const FrameRate rate(c.rate);
+        EXPECT_EQ(rate.Numerator(), c.numerator) << c.rate;
+        EXPECT_EQ(rate.Denominator(), c.denominator) << c.rate;
+        EXPECT_EQ(rate.TimeScale(), c.scale) << c.rate;
+        EXPECT_EQ(rate.FrameDuration(), c.duration) << c.rate;
+        EXPECT_EQ(rate.Text(), c.text) << c.rate;
+    }
     EXPECT_EQ(RenderDriver::CodecQuality(RenderJob::kLow), 0x100);
     EXPECT_EQ(RenderDriver::CodecQuality(RenderJob::kNormal), 0x200);
     EXPECT_EQ(RenderDriver::CodecQuality(RenderJob::kHigh), 0x300);
@@ -94,8 +109,8 @@ TEST(RenderDriver, QuickTimeMovieOfEveryFrameThenTheOpenQuestion)
         ASSERT_TRUE(probe.ok);
         ASSERT_EQ(probe.streams.size(), 1u);
         EXPECT_EQ(probe.streams[0].codecTag, "jpeg");
-        EXPECT_EQ(probe.streams[0].timeBase, "1/600");
-        const int64_t duration = rate == 24.0f ? 25 : 20;
+        EXPECT_EQ(probe.streams[0].timeBase, rate == 24.0f ? "1/600" : "1/30000");
+        const int64_t duration = rate == 24.0f ? 25 : 1001;
         EXPECT_EQ(movieprobe::Durations(probe), std::vector<int64_t>(3, duration));
     }
 }
@@ -119,21 +134,54 @@ TEST(RenderDriver, DecodedFramesMatchTheSourceUpright)
     }
 }
 
-TEST(RenderDriver, WindowsMediaTimesFollowTheWholeFrameRate)
+TEST(RenderDriver, MoviesKeepTheExactFrameRate)
 {
-    const std::string folder = framefiles::Folder("wmv");
-    const std::string movie = folder + "movie.wmv";
-    Rendered rendered = Render(Job(movie, {framefiles::WriteSequence(folder, "shot", 4, 64, 48)}, 29.97f,
-                                   RenderJob::kWindowsMedia));
-    EXPECT_EQ(rendered.framesWritten, 4);
-    movieprobe::Probe probe = movieprobe::ProbeMovie(movie);
-    ASSERT_TRUE(probe.ok);
-    ASSERT_EQ(probe.streams.size(), 1u);
-    EXPECT_EQ(probe.streams[0].codec, "wmv2");
-    std::vector<int64_t> times;
-    for (const movieprobe::Packet& packet : probe.packets)
-        times.push_back(packet.milliseconds);
-    EXPECT_EQ(times, (std::vector<int64_t>{0, 33, 66, 100}));
+    const std::string folder = framefiles::Folder("rates");
+    const std::string line = framefiles::WriteSequence(folder, "shot", 4, 64, 48);
+    struct Case {
+        float rate;
+        const char* timeBase;  // of the .mov track
+        int64_t duration;      // of each .mov sample
+        const char* frameRate;  // r_frame_rate of the .mov
+        std::vector<int64_t> wmvTimes;  // milliseconds
+    };
+    const Case cases[] = {
+        {24.0f, "1/600", 25, "24/1", {0, 41, 83, 125}},
+        {23.976f, "1/24000", 1001, "24000/1001", {0, 41, 83, 125}},
+        {29.97f, "1/30000", 1001, "30000/1001", {0, 33, 66, 100}},
+        {59.94f, "1/60000", 1001, "60000/1001", {0, 16, 33, 50}},
+        {25.0f, "1/600", 24, "25/1", {0, 40, 80, 120}},
+        {12.5f, "1/600", 48, "25/2", {0, 80, 160, 240}},
+        {500.0f, "1/500", 1, "500/1", {0, 2, 4, 6}},
+    };
+    for (const Case& c : cases) {
+        const std::string mov = folder + "movie.mov";
+        Render(Job(mov, {line}, c.rate));
+        movieprobe::Probe probe = movieprobe::ProbeMovie(mov);
+        ASSERT_EQ(probe.streams.size(), 1u) << c.rate;
+        EXPECT_EQ(probe.streams[0].timeBase, c.timeBase) << c.rate;
+        EXPECT_EQ(probe.streams[0].frameRate, c.frameRate) << c.rate;
+        EXPECT_EQ(movieprobe::Durations(probe), std::vector<int64_t>(4, c.duration)) << c.rate;
+
+        const std::string wmv = folder + "movie.wmv";
+        Rendered rendered = Render(Job(wmv, {line}, c.rate, RenderJob::kWindowsMedia));
+        EXPECT_EQ(rendered.framesWritten, 4);
+        probe = movieprobe::ProbeMovie(wmv);
+        ASSERT_EQ(probe.streams.size(), 1u) << c.rate;
+        EXPECT_EQ(probe.streams[0].codec, "wmv2");
+        std::vector<int64_t> times;
+        for (const movieprobe::Packet& packet : probe.packets)
+            times.push_back(packet.milliseconds);
+        EXPECT_EQ(times, c.wmvTimes) << c.rate;
+    }
+}
+
+TEST(RenderDriver, TheLastWindowsMediaFrameLastsAFullFrame)
+{
+    const std::string folder = framefiles::Folder("lastframe");
+    const std::string wmv = folder + "movie.wmv";
+    Render(Job(wmv, {framefiles::WriteSequence(folder, "shot", 96, 16, 16)}, 24.0f, RenderJob::kWindowsMedia));
+    EXPECT_NEAR(movieprobe::ProbeMovie(wmv).seconds, 4.0, 0.0005);
 }
 
 TEST(RenderDriver, FrameErrorsSkipOrEnd)

@@ -12,9 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -75,6 +78,44 @@ TEST(RenderStartup, ProposesWhatTheFirstFrameAndSettingsSay)
     }
 }
 
+TEST(RenderStartup, WithoutADesktopFolderTheMovieGoesToTheCurrentFolder)
+{
+    const std::string folder = framefiles::Folder("nodesktop");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 1, 64, 48));
+    const std::string desktop = std::getenv("XDG_DESKTOP_DIR");
+    setenv("XDG_DESKTOP_DIR", (folder + "no such desktop").c_str(), 1);
+    Started started = StartUp(script, {}, ui::DialogResult::Cancel);
+    setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
+    EXPECT_EQ(started.proposed.movieFileName, fs::current_path().string() + "/untitled.mov");
+}
+
+TEST(RenderStartup, ChosenParametersAreProposedAgain)
+{
+    const std::string folder = framefiles::Folder("remember");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 2, 64, 48));
+    fs::create_directories(folder + "out");
+    Started chosen = StartUp(script, [&](ui::RenderParameters& p) {
+        p.frameRate = 23.976f;
+        p.outputFormat = 1;
+        p.quality = 2;
+        p.width = 400;
+        p.movieFileName = folder + "out/first.wmv";
+    });
+    ASSERT_EQ(chosen.status, 0);
+
+    // A batch run neither takes nor keeps them.
+    ProgramRun batch = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "b.mov") + " --quality low");
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(movieprobe::ProbeMovie(folder + "b.mov").streams.at(0).width, 64);
+
+    Started next = StartUp(script, {}, ui::DialogResult::Cancel);
+    EXPECT_FLOAT_EQ(next.proposed.frameRate, 23.976f);
+    EXPECT_EQ(next.proposed.outputFormat, 1);
+    EXPECT_EQ(next.proposed.quality, 2);
+    EXPECT_EQ(next.proposed.width, 400u);
+    EXPECT_EQ(next.proposed.movieFileName, folder + "out/untitled.wmv");
+}
+
 TEST(RenderStartup, FirstFrameAndParameterFailures)
 {
     const std::string folder = framefiles::Folder("fail");
@@ -89,9 +130,12 @@ TEST(RenderStartup, FirstFrameAndParameterFailures)
     const std::string good = "\"" + folder + "a.####.tga\" 1 2\n";
     const Case cases[] = {
         {"\"" + folder + "x.####.unknown\" 1 1\n", {},
-         messages::With(messages::kCannotReadFirstFrame, folder + "x.0001.unknown")},
+         messages::With(messages::kCannotReadFirstFrame, folder + "x.0001.unknown") + "\n" +
+             messages::kFrameUnknownFormat},
         {"\"" + folder + "bad.####.tga\" 1 1\n", {},
-         messages::With(messages::kCannotSizeFirstFrame, folder + "bad.0001.tga")},
+         messages::With(messages::kCannotSizeFirstFrame, folder + "bad.0001.tga") + "\n" + messages::kFrameUnreadable},
+        {"\"" + folder + "gone.####.tga\" 1 1\n", {},
+         messages::With(messages::kCannotSizeFirstFrame, folder + "gone.0001.tga") + "\n" + messages::kFrameMissing},
         {good, [](ui::RenderParameters& p) { p.frameRate = 0; }, messages::kInvalidFrameRate},
         {good, [](ui::RenderParameters& p) { p.frameRate = 500.01f; }, messages::kInvalidFrameRate},
         {good, [](ui::RenderParameters& p) { p.frameRate = -1; }, messages::kInvalidFrameRate},
@@ -145,6 +189,8 @@ TEST(RenderProgram, BatchRendersBothFormats)
     EXPECT_EQ(mov.status, 0) << mov.err << mov.out;
     EXPECT_NE(mov.err.find(messages::With(messages::kMovieCreated, folder + "a.mov")), std::string::npos);
     EXPECT_EQ(movieprobe::ProbeMovie(folder + "a.mov").packets.size(), 3u);
+    EXPECT_NE(mov.err.find("Strobix: 100% (3 of 3 frames)\n"), std::string::npos) << mov.err;
+    EXPECT_EQ(mov.err.find("(4 of 3"), std::string::npos) << "never more frames than the total";
 
     ProgramRun wmv = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.wmv") + " --quality low");
     EXPECT_EQ(wmv.status, 0) << wmv.err;
@@ -159,22 +205,118 @@ TEST(RenderProgram, BatchRendersBothFormats)
     EXPECT_FALSE(fs::exists(folder + "b.mov"));
 }
 
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(RenderProgram, FailedFramesAreToldAsRangesWithTheirReason)
+{
+    const std::string folder = framefiles::Folder("skipped");
+    const std::string line = framefiles::WriteSequence(folder, "a", 6, 64, 48);
+    const std::string sequence = folder + "a.####.tga";
+    const std::string good = ReadFile(folder + "a.0001.tga");
+    struct Case {
+        std::string name;
+        std::function<void()> damage;  // to frames 3 and 4 of six
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", [&] { fs::remove(folder + "a.0003.tga"); fs::remove(folder + "a.0004.tga"); },
+         messages::kFrameMissing},
+        {"folders", [&] {
+             for (const char* name : {"a.0003.tga", "a.0004.tga"}) {
+                 fs::remove(folder + name);
+                 fs::create_directory(folder + name);
+             }
+         }, messages::kFrameIsFolder},
+        {"empty", [&] { std::ofstream(folder + "a.0003.tga"); std::ofstream(folder + "a.0004.tga"); },
+         messages::kFrameEmpty},
+        {"truncated", [&] {
+             std::ofstream(folder + "a.0003.tga", std::ios::binary) << good.substr(0, 40);
+             std::ofstream(folder + "a.0004.tga", std::ios::binary) << good.substr(0, 100);
+         }, messages::kFrameUnreadable},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"a.0003.tga", "a.0004.tga"})
+            if (fs::is_directory(folder + name))
+                fs::remove(folder + name);
+        framefiles::WriteSequence(folder, "a", 6, 64, 48);
+        c.damage();
+        const std::string script = WriteScript(folder, line);
+        const std::string movie = folder + c.name + ".mov";
+        ProgramRun run = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(movie) + " --fps 24");
+        EXPECT_EQ(run.status, 3) << c.name << run.err;
+        const std::string range = "frames 3\u20134 of " + sequence;
+        EXPECT_NE(run.err.find(messages::With(messages::With(messages::kFramesSkipped, range), c.reason)),
+                  std::string::npos) << c.name << run.err;
+        EXPECT_EQ(CountOf(run.err, "tga skipped:"), 1u) << run.err;
+        EXPECT_EQ(run.err.find("continue?"), std::string::npos) << "a question nobody can answer";
+        EXPECT_NE(run.err.find("Frames written: 4; frames skipped: " + range + "; movie duration: 0.167 s."),
+                  std::string::npos) << run.err;
+        EXPECT_EQ(movieprobe::ProbeMovie(movie).packets.size(), 4u);
+    }
+    for (const char* name : {"a.0003.tga", "a.0004.tga"})
+        if (fs::is_directory(folder + name))
+            fs::remove(folder + name);
+    framefiles::WriteSequence(folder, "a", 6, 64, 48);
+
+    // A mistyped OUT: one warning for every frame past the last.
+    const std::string typo = WriteScript(folder, "\"" + sequence + "\" 1 20000\n");
+    ProgramRun run = RunStrobix("--batch -s " + Quote(typo) + " -o " + Quote(folder + "typo.mov"));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(CountOf(run.err, "tga skipped:"), 1u);
+    EXPECT_NE(run.err.find("frames 7\u201320000 of " + sequence + " skipped: missing"), std::string::npos) << run.err;
+
+    // An unknown format and a missing still image, single frames.
+    std::ofstream(folder + "noise.bin") << "\x13\x37 random bytes of no format";
+    const std::string mixed = WriteScript(folder, "\"" + folder + "a.####.tga\" 1 2\n\"" + folder + "noise.bin\" 0 0\n\"" +
+                                                      folder + "gone.tga\" 0 0\n");
+    run = RunStrobix("--batch -s " + Quote(mixed) + " -o " + Quote(folder + "mixed.mov"));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find(folder + "noise.bin skipped: " + messages::kFrameUnknownFormat), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(folder + "gone.tga skipped: missing"), std::string::npos) << run.err;
+}
+
 TEST(RenderProgram, StopOnErrorEndsTheRenderKeepingTheMovie)
 {
     const std::string folder = framefiles::Folder("stoponerror");
     const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 3, 64, 48));
     fs::remove(folder + "a.0002.tga");
-    ProgramRun skip = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "skip.mov"));
-    EXPECT_EQ(skip.status, 0);
-    EXPECT_EQ(movieprobe::ProbeMovie(folder + "skip.mov").packets.size(), 2u);
-
     ProgramRun stop = RunStrobix("--batch --stop-on-error -s " + Quote(script) + " -o " + Quote(folder + "stop.mov"));
-    EXPECT_NE(stop.status, 0);
-    EXPECT_NE(stop.err.find(messages::With(messages::kFrameError, folder + "a.0002.tga")), std::string::npos);
+    EXPECT_EQ(stop.status, 1);
+    const std::string said = messages::With(messages::kFrameRenderStopped, folder + "a.0002.tga");
+    EXPECT_NE(stop.err.find(messages::With(said, messages::kFrameMissing)), std::string::npos) << stop.err;
+    const std::string kept = messages::With(messages::kKeptBeforeError, folder + "stop.mov");
+    EXPECT_NE(stop.err.find(messages::With(kept, "1")), std::string::npos) << stop.err;
     EXPECT_EQ(movieprobe::ProbeMovie(folder + "stop.mov").packets.size(), 1u);
 }
 
-TEST(RenderProgram, InterruptInBatchKeepsAPlayableMovie)
+// The size of the hidden file a render is writing for movie, 0 when there
+// is none.
+uintmax_t WrittenSoFar(const std::string& folder, const std::string& movie)
+{
+    const std::string prefix = "." + fs::path(movie).filename().string() + ".";
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::error_code error;
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            return entry.file_size(error);
+    }
+    return 0;
+}
+
+bool HiddenFilesLeft(const std::string& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string()[0] == '.')
+            return true;
+    return false;
+}
+
+TEST(RenderProgram, SignalsStopTheRenderKeepingAPlayableMovie)
 {
     const std::string folder = framefiles::Folder("interrupt");
     std::string lines;
@@ -182,29 +324,123 @@ TEST(RenderProgram, InterruptInBatchKeepsAPlayableMovie)
     for (int i = 0; i < 2000; ++i)
         lines += line;
     const std::string script = WriteScript(folder, lines);
-    const std::string movie = folder + "long.mov";
+    struct Case { int signal; int status; bool movieLeft; };
+    const Case cases[] = {{SIGINT, 130, true}, {SIGTERM, 143, true}, {SIGHUP, 129, true}, {SIGKILL, -1, false}};
+    for (const Case& c : cases) {
+        const std::string movie = folder + "long" + std::to_string(c.signal) + ".mov";
+        const std::string err = folder + "err" + std::to_string(c.signal) + ".txt";
+        pid_t child = StartStrobix({"--batch", "-s", script, "-o", movie}, err);
+        ASSERT_GT(child, 0);
+        // The stop handler is in place before the first frame creates the
+        // movie: wait for frames to be written, then send the signal.
+        for (int i = 0; i < 6000 && WrittenSoFar(folder, movie) < 200000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_GE(WrittenSoFar(folder, movie), 200000u);
+        EXPECT_FALSE(fs::exists(movie)) << "the movie takes its name only when complete";
+        kill(child, c.signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.signal;
+        EXPECT_EQ(fs::exists(movie), c.movieLeft) << c.signal;
+        if (!c.movieLeft)
+            continue;
+        EXPECT_FALSE(HiddenFilesLeft(folder));
+        movieprobe::Probe probe = movieprobe::ProbeMovie(movie);
+        ASSERT_TRUE(probe.ok);
+        EXPECT_GT(probe.packets.size(), 0u);
+        EXPECT_LT(probe.packets.size(), 20000u);
+        const std::string said = messages::With(messages::With(messages::kStoppedBySignal, movie),
+                                                std::to_string(probe.packets.size()));
+        EXPECT_NE(ReadFile(err).find(said), std::string::npos) << ReadFile(err);
+        EXPECT_EQ(ReadFile(err).find("created"), std::string::npos);
+    }
+}
 
-    pid_t child = StartStrobix({"--batch", "-s", script, "-o", movie});
-    ASSERT_GT(child, 0);
-    // The stop handler is in place before the first frame creates the movie:
-    // wait for frames to be written, then interrupt.
-    auto written = [&] {
-        std::error_code error;
-        const auto size = fs::file_size(movie, error);
-        return error ? 0u : size;
+TEST(RenderProgram, WriteErrorsEndTheRenderLeavingNoFileAtTheMovieName)
+{
+    const std::string folder = framefiles::Folder("writeerror");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 12, 320, 240));
+    struct Case { std::string movie; bool existing; };
+    const Case cases[] = {{"full.mov", false}, {"full.wmv", false}, {"old.mov", true}, {"old.wmv", true}};
+    for (const Case& c : cases) {
+        const std::string movie = folder + c.movie;
+        if (c.existing)
+            std::ofstream(movie) << "an earlier movie";
+        // A file-size limit makes every write past it fail as a full disk does.
+        ProgramRun run = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(movie), 12000);
+        EXPECT_EQ(run.status, 1) << c.movie << run.err;
+        EXPECT_NE(run.err.find(messages::With(messages::kCannotWriteMovie, movie) + "\n" + std::strerror(EFBIG)),
+                  std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("created as"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("[mov"), std::string::npos) << "libav's log reached the user: " << run.err;
+        EXPECT_EQ(run.err.find("[asf"), std::string::npos) << "libav's log reached the user: " << run.err;
+        EXPECT_EQ(fs::exists(movie), c.existing) << c.movie;
+        if (c.existing) {
+            EXPECT_EQ(ReadFile(movie), "an earlier movie");
+        }
+        EXPECT_FALSE(HiddenFilesLeft(folder)) << c.movie;
+    }
+}
+
+TEST(RenderProgram, MovieFileThatCannotBeCreated)
+{
+    const std::string folder = framefiles::Folder("cannotcreate");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 2, 64, 48));
+    fs::create_directories(folder + "taken.mov");
+    struct Case { std::string movie; int error; };
+    const Case cases[] = {{folder + "missing/a.mov", ENOENT}, {folder + "taken.mov", EISDIR}, {"/proc/x.mov", ENOENT}};
+    for (const Case& c : cases) {
+        ProgramRun run = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(c.movie));
+        EXPECT_EQ(run.status, 1) << c.movie;
+        const std::string said = std::string(messages::kCannotCreateMovieFile) + "\n" + c.movie + ": " + std::strerror(c.error);
+        EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "taken.mov"));
+}
+
+TEST(RenderProgram, OutputNameRefusedOrFollowedByTheFormat)
+{
+    const std::string folder = framefiles::Folder("outputname");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 3, 64, 48));
+    const std::string frame = folder + "a.0002.tga";
+    const std::string frameBytes = ReadFile(frame);
+    fs::create_directories(folder + "sub");
+    struct Case {
+        std::string options;
+        std::string movie;  // the file the movie is written to, empty when refused
+        std::string codec;
+        std::string message;
     };
-    for (int i = 0; i < 6000 && written() < 200000; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(written(), 200000u);
-    kill(child, SIGINT);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    movieprobe::Probe probe = movieprobe::ProbeMovie(movie);
-    ASSERT_TRUE(probe.ok);
-    EXPECT_GT(probe.packets.size(), 0u);
-    EXPECT_LT(probe.packets.size(), 20000u);
+    const auto wrong = [](const std::string& name, const char* extension) {
+        return messages::With(messages::With(messages::kWrongMovieExtension, name), extension);
+    };
+    const Case cases[] = {
+        {"-o " + Quote(frame), "", "", messages::With(messages::kMovieIsInput, frame)},
+        {"-o " + Quote(folder + "sub/../a.0003.tga") + " --format mov", "", "",
+         messages::With(messages::kMovieIsInput, folder + "sub/../a.0003.tga")},
+        {"-o " + Quote(script), "", "", messages::With(messages::kMovieIsInput, script)},
+        {"-o " + Quote(folder + "x.WMV"), folder + "x.WMV", "wmv2", ""},
+        {"-o " + Quote(folder + "y.Mov") + " --format mov", folder + "y.Mov", "mjpeg", ""},
+        {"-o " + Quote(folder + "x.avi"), "", "", wrong(folder + "x.avi", "mov")},
+        {"-o " + Quote(folder + "clip.mov") + " --format wmv", "", "", wrong(folder + "clip.mov", "wmv")},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = RunStrobix("--batch -s " + Quote(script) + " " + c.options);
+        if (c.movie.empty()) {
+            EXPECT_EQ(run.status, 1) << c.options;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << c.options << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << c.options << run.err;
+        movieprobe::Probe probe = movieprobe::ProbeMovie(c.movie);
+        ASSERT_EQ(probe.streams.size(), 1u) << c.options;
+        EXPECT_EQ(probe.streams[0].codec, c.codec) << c.options;
+    }
+    EXPECT_EQ(ReadFile(frame), frameBytes);
+    EXPECT_EQ(ReadFile(folder + "a.0003.tga").size(), frameBytes.size());
+    EXPECT_NE(ReadFile(script).find("a.####.tga"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder + "x.avi"));
+    EXPECT_FALSE(fs::exists(folder + "clip.mov"));
 }
 
 TEST(RenderProgram, WithoutTheMovieEngine)

@@ -1,6 +1,8 @@
 #include "Files.h"
 #include "ProgramRun.h"
 #include "InstallPath.h"
+#include "Messages.h"
+#include "CommandLine.h"
 #include "Registry.h"
 #include "StrobixApp.h"
 
@@ -38,11 +40,55 @@ TEST(Startup, ListsFramesInPlayingOrder)
                                   "\"C:\\f\\b.%03d.dpx\" 0 1\n");
     ProgramRun run = RunStrobix("-s " + Quote(script.string()) + " --list");
     EXPECT_EQ(run.status, 0) << run.err;
+    // A directory that is no absolute path starts at the script's folder.
+    const std::string folder = std::string(std::getenv("TMPDIR")) + "/";
     EXPECT_EQ(run.out,
               "/shots/a.0009.tga\n/shots/a.0010.tga\n/shots/a.0011.tga\n"
-              "/shots/title card.tga\n"
-              "C:\\f\\b.000.dpx\nC:\\f\\b.001.dpx\n");
-    EXPECT_EQ(run.err, "");
+              "/shots/title card.tga\n" +
+                  folder + "C:\\f\\b.000.dpx\n" + folder + "C:\\f\\b.001.dpx\n");
+    EXPECT_EQ(run.err, "strobix: " + script.string() + ", line 4: Sequence names should be enclosed by quotation marks.\n");
+}
+
+TEST(Startup, DroppedScriptLinesAreToldWithTheirLineNumber)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        std::string text;
+        std::string listed;  // frames listed, relative to the script's folder
+        std::string told;    // standard error, after "strobix: SCRIPT, "
+    };
+    const Case cases[] = {
+        {"/shots/a.####.tga 1 2\n", "", "line 1: Sequence names should be enclosed by quotation marks.\n"},
+        {"# head\n\"/s/a.####.tga\" 5 2\n", "", "line 2: Illegal IN and/or OUT index.\n"},
+        {"\"/s/a.####.tga\" -1 2\n", "", "line 1: Illegal IN and/or OUT index.\n"},
+        {"\n\n\"/s/a.####.tga\" 1\n", "", "line 3: Missing OUT field.\n"},
+        {"\"/s/a.####.tga\"", "", "line 1: Missing IN field.\n"},
+        {"\"a.####.tga\" 1 2\n", "", "line 1: No directory specified.\n"},
+        {"\"/s/\" 1 2\n", "", "line 1: No file name specified.\n"},
+        {"\"\" 1 2\n", "", "line 1: Illegal sequence names.\n"},
+        {bom + "\"/s/a.####.tga\" 1 1\n", "/s/a.0001.tga\n", ""},
+        {"\"/s/a.%d.dpx\" 9 10\n", "/s/a.9.dpx\n/s/a.10.dpx\n", ""},
+        {"\"shots/a.#.tga\" 1 1\n\"./b.tga\" 0 0\n", "@shots/a.1.tga\n@./b.tga\n", ""},
+        {"\"/s/a.#.tga\" 1 1\n" + std::string(3000, 'x') + "\nbad\n", "/s/a.1.tga\n",
+         "line 2: Sequence names should be enclosed by quotation marks.\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path script = WriteScript("lines.txt", c.text);
+        const std::string folder = script.parent_path().string() + "/";
+        ProgramRun run = RunStrobix("-s " + Quote(script.string()) + " --list");
+        std::string listed = c.listed;
+        for (size_t at = listed.find('@'); at != std::string::npos; at = listed.find('@'))
+            listed.replace(at, 1, folder);
+        EXPECT_EQ(run.out, listed) << c.text;
+        if (c.told.empty()) {
+            EXPECT_EQ(run.err, "") << c.text;
+            continue;
+        }
+        EXPECT_EQ(run.err.rfind("strobix: " + script.string() + ", " + c.told, 0), 0u) << c.text << run.err;
+        if (c.listed.empty()) {
+            EXPECT_NE(run.err.find("Error: Empty playlist!\n"), std::string::npos) << run.err;
+        }
+    }
 }
 
 TEST(Startup, ScriptFailuresEndWithMessageAndStatus)
@@ -63,7 +109,11 @@ TEST(Startup, ScriptFailuresEndWithMessageAndStatus)
 
     ProgramRun usage = RunStrobix("--frobnicate");
     EXPECT_EQ(usage.status, 2);
-    EXPECT_NE(usage.err.find("Usage:"), std::string::npos);
+    EXPECT_EQ(usage.err, std::string("strobix: unknown option --frobnicate\n") + CommandLine::UsageLine());
+
+    ProgramRun version = RunStrobix("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("strobix ", 0), 0u);
 }
 
 TEST(Startup, HugeRangeLoadsAsARange)
@@ -88,9 +138,10 @@ TEST(Startup, InstallRegistersExecutableAndEnds)
     fs::remove(dir / "machine.reg");
     ProgramRun run = RunStrobix("-install");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out + run.err, "");
-
     fs::path binary = fs::canonical(fs::path(std::getenv("STROBIX_BIN_DIR")) / "strobix");
+    EXPECT_EQ(run.out, messages::With(messages::With(messages::kRegistered, binary.string()), "2") + "\n");
+    EXPECT_EQ(run.err, "");
+
     for (reg::Hive hive : {reg::Hive::CurrentUser, reg::Hive::LocalMachine}) {
         reg::RegistryKey key;
         ASSERT_EQ(key.Open(hive, kStrobixKey, reg::Access::Read), reg::Status::Success);

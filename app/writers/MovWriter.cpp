@@ -4,6 +4,7 @@
 #include "UserInterface.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 using namespace quicktime;
@@ -24,7 +25,6 @@ constexpr const char* kCannotAllocateHandle = "Could not allocate handle!";
 constexpr const char* kCannotStartMediaEdits = "Could not start media-editing session!";
 
 constexpr OSType kCreator = FourCC('T', 'V', 'O', 'D');
-constexpr TimeScale kMediaTimeScale = 600;
 // The longest name a length-prefixed movie name holds.
 constexpr size_t kMaxMovieName = 255;
 
@@ -82,7 +82,7 @@ MovWriter::HResult MovWriter::Create(const platform::bitmap::MemoryDC& dc, const
     if (!track)
         return Fail(kCannotCreateTrack);
     frameRect = Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
-    media = NewTrackMedia(track, VideoMediaType, kMediaTimeScale, nullptr, 0);
+    media = NewTrackMedia(track, VideoMediaType, timeScale, nullptr, 0);
     if (!media)
         return Fail(kCannotCreateMedia);
     state = Created;
@@ -121,8 +121,11 @@ MovWriter::HResult MovWriter::Begin(TimeValue* time)
     imageDescription = reinterpret_cast<ImageDescriptionHandle>(NewHandle(4));
     if (!imageDescription)
         return Fail(kCannotAllocateHandle);
-    if (BeginMediaEdits(media) != noErr)
+    const OSErr started = BeginMediaEdits(media);
+    if (started != noErr) {
+        FileOk(started);
         return Fail(kCannotStartMediaEdits);
+    }
     state = Writing;
     return AddFrame(time);
 }
@@ -133,27 +136,46 @@ MovWriter::HResult MovWriter::AddFrame(TimeValue* time)
                       compressedDataPointer) != noErr)
         return E_FAIL;
     const auto size = static_cast<uint32_t>((*imageDescription)->dataSize);
-    if (AddMediaSample(media, compressedData, 0, size, sampleDuration,
-                       reinterpret_cast<SampleDescriptionHandle>(imageDescription), 1, 0, time) != noErr)
+    if (!FileOk(AddMediaSample(media, compressedData, 0, size, sampleDuration,
+                               reinterpret_cast<SampleDescriptionHandle>(imageDescription), 1, 0, time)))
         return E_FAIL;
     return 0;
 }
 
-void MovWriter::Finish()
+MovWriter::HResult MovWriter::Finish()
 {
     if (state == Writing)
         CompleteMovie();
     state = Idle;
     CleanUp();
-    if (!holdsQuickTime)
-        return;
-    holdsQuickTime = false;
-    ExitMovies();
-    TerminateQTML();
+    if (holdsQuickTime) {
+        holdsQuickTime = false;
+        ExitMovies();
+        TerminateQTML();
+    }
+    return FileFailed() ? E_FAIL : 0;
+}
+
+int MovWriter::SystemError() const
+{
+    const int error = ToSystemError(fileError);
+    return error ? error : EIO;
+}
+
+// A file error is one the engine reports for the file itself; the others
+// (a refused sample, an injected fault) leave the file as it was.
+bool MovWriter::FileOk(OSErr error)
+{
+    if (error == noErr)
+        return true;
+    const bool fileFailure = ToSystemError(error) != 0 || error == movieWriteErr;
+    if (fileFailure && fileError == noErr)
+        fileError = error;
+    return false;
 }
 
 // Lays the whole media into the track from time 0 and writes the movie into
-// the file; failures here are not reported.
+// the file; a failure to write it makes the movie fail.
 void MovWriter::CompleteMovie()
 {
     EndMediaEdits(media);
@@ -161,7 +183,7 @@ void MovWriter::CompleteMovie()
         InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1);
     if (movie) {
         int16_t resourceId = movieInDataForkResID;
-        AddMovieResource(movie, fileReference, &resourceId, movieName);
+        FileOk(AddMovieResource(movie, fileReference, &resourceId, movieName));
     }
 }
 
@@ -185,7 +207,7 @@ void MovWriter::CleanUp()
         compressedDataPointer = nullptr;
     }
     if (fileReference) {
-        CloseMovieFile(fileReference);
+        FileOk(CloseMovieFile(fileReference));
         fileReference = 0;
     }
     if (movie) {

@@ -29,9 +29,12 @@ public:
     MovWriter(const MovWriter&) = delete;
     MovWriter& operator=(const MovWriter&) = delete;
 
-    // In media units of 1/600 s; set before Create. The engine refuses
-    // samples that do not last a positive time.
+    // In media units (1/600 s unless another time scale is set); set before
+    // Create. The engine refuses samples that do not last a positive time.
     void SetSampleDuration(quicktime::TimeValue duration) { sampleDuration = duration; }
+    // Media units per second, 600 unless set before Create: a rate that 600
+    // units do not hold exactly gets a time scale that does.
+    void SetTimeScale(quicktime::TimeScale scale) { timeScale = scale; }
     // codecLowQuality, codecNormalQuality or codecHighQuality; set before Create.
     void SetQuality(quicktime::CodecQ codecQuality) { quality = codecQuality; }
 
@@ -44,10 +47,17 @@ public:
     // time receives the media time of the frame added (it may be null).
     HResult WriteFrame(quicktime::TimeValue* time);
     // Completes the movie when frames are being written, closes everything
-    // and releases QuickTime. Calls after the first do nothing.
-    void Finish();
+    // and releases QuickTime. Calls after the first do nothing. E_FAIL when
+    // the file could not be completed or closed.
+    HResult Finish();
 
     State CurrentState() const { return state; }
+    // True once writing the movie file failed (a full disk, a file grown
+    // past its limit, an I/O error): the movie cannot be completed.
+    bool FileFailed() const { return fileError != quicktime::noErr; }
+    // The system's error number behind that failure (EIO when the engine
+    // gave no system reason).
+    int SystemError() const;
 
 private:
     using Operation = HResult (MovWriter::*)(quicktime::TimeValue*);
@@ -56,6 +66,8 @@ private:
     HResult Begin(quicktime::TimeValue* time);
     HResult AddFrame(quicktime::TimeValue* time);
     HResult Fail(const char* message);
+    // Keeps the first failure of the movie file; false when error is one.
+    bool FileOk(quicktime::OSErr error);
     void CompleteMovie();
     void CleanUp();
 
@@ -74,10 +86,12 @@ private:
     quicktime::ImageDescriptionHandle imageDescription = nullptr;
     quicktime::CodecQ quality = quicktime::codecNormalQuality;
     quicktime::TimeValue sampleDuration = 25;
+    quicktime::TimeScale timeScale = 600;
     quicktime::CompressorComponent compressor = nullptr;
     quicktime::CodecType codecType = quicktime::kJPEGCodecType;
     Operation operations[3] = {&MovWriter::WriteWhileIdle, &MovWriter::Begin, &MovWriter::AddFrame};
     // True from a successful InitializeQTML to Finish: the writer releases
     // only the QuickTime it holds, and only once.
     bool holdsQuickTime = false;
+    quicktime::OSErr fileError = quicktime::noErr;
 };

@@ -35,7 +35,6 @@ constexpr const char* kUnableToWriteFrame = "Unable to Write Frame";
 
 // The wide file name buffer, terminator included.
 constexpr size_t kWideNameCapacity = 2048;
-constexpr uint64_t kUnitsPerMillisecond = mw::kTimeUnitsPerSecond / 1000;
 
 void Show(const char* message)
 {
@@ -64,8 +63,8 @@ const WmvWriter::Guid& WmvWriter::SystemProfileForQuality(int quality)
     }
 }
 
-WmvWriter::WmvWriter(const char* movieFileName, const Guid* profileId, uint32_t framesPerSecond)
-    : frameRate(framesPerSecond)
+WmvWriter::WmvWriter(const char* movieFileName, const Guid* profileId, uint32_t numerator, uint32_t denominator)
+    : rateNumerator(numerator), rateDenominator(denominator)
 {
     Open(movieFileName, profileId);
 }
@@ -78,7 +77,7 @@ WmvWriter::~WmvWriter()
 void WmvWriter::Open(const char* movieFileName, const Guid* profileId)
 {
     // The frame rate divides the frame period and every sample time.
-    if (frameRate == 0)
+    if (rateNumerator == 0 || rateDenominator == 0)
         return OpenFailed(kInvalidFrameRate);
     if (mw::Failed(mw::WMCreateProfileManager(profileManager)))
         return OpenFailed(kCreateProfileManagerFailed);
@@ -143,13 +142,14 @@ WmvWriter::HResult WmvWriter::Begin(const bm::DibSection& bitmap)
     const bm::BitmapRecord record = bitmap.Record();
     memoryDC = bm::MemoryDC::Create();
     if (!memoryDC)
-        return WritingFailed(kCreateDeviceContextFailed);
+        return WritingFailed(kCreateDeviceContextFailed, mw::S_OK);
     if (mw::Failed(inputProps->SetMediaType(InputType(record))))
-        return WritingFailed(kSetMediaTypeFailed);
+        return WritingFailed(kSetMediaTypeFailed, mw::S_OK);
     if (mw::Failed(writer->SetInputProps(inputNumber, *inputProps)))
-        return WritingFailed(kSetInputPropertiesFailed);
-    if (mw::Failed(writer->BeginWriting()))
-        return WritingFailed(kBeginWritingFailed);
+        return WritingFailed(kSetInputPropertiesFailed, mw::S_OK);
+    const HResult begun = writer->BeginWriting();
+    if (mw::Failed(begun))
+        return WritingFailed(kBeginWritingFailed, begun);
     state = Writing;
     return WriteNextFrame(bitmap);
 }
@@ -171,10 +171,11 @@ mw::MediaType WmvWriter::InputType(const bm::BitmapRecord& record) const
     mw::VideoInfoHeader& info = type.videoInfo;
     info.source = {0, 0, record.width, record.height};
     info.target = info.source;
-    info.bitRate = uint32_t{record.bitsPixel} * frameRate * static_cast<uint32_t>(std::max(record.height, screen.height)) *
+    const uint32_t wholeRate = std::max(1u, (rateNumerator + rateDenominator / 2) / rateDenominator);
+    info.bitRate = uint32_t{record.bitsPixel} * wholeRate * static_cast<uint32_t>(std::max(record.height, screen.height)) *
                    static_cast<uint32_t>(std::max(record.width, screen.width));
     info.bitErrorRate = 0;
-    info.averageTimePerFrame = mw::kTimeUnitsPerSecond / frameRate;
+    info.averageTimePerFrame = static_cast<int64_t>(SampleTime(1));
 
     bm::BitmapInfoHeader& header = info.bitmapHeader;
     header = bm::BitmapInfoHeader{};
@@ -197,22 +198,29 @@ WmvWriter::HResult WmvWriter::WriteNextFrame(const bm::DibSection& bitmap)
 
     std::unique_ptr<mw::Sample> sample;
     if (mw::Failed(writer->AllocateSample(header.sizeImage, sample)))
-        return WritingFailed(kAllocateSampleFailed);
+        return WritingFailed(kAllocateSampleFailed, mw::S_OK);
     uint8_t* buffer = nullptr;
     uint32_t length = 0;
     if (mw::Failed(sample->GetBufferAndLength(buffer, length))) {
         sample.reset();
-        return WritingFailed(kGetBufferFailed);
+        return WritingFailed(kGetBufferFailed, mw::S_OK);
     }
     bitmap.CopyRows(0, header.height, buffer, header);
-    const HResult written = writer->WriteSample(inputNumber, sampleTime * kUnitsPerMillisecond, 0, *sample);
+    const HResult written = writer->WriteSample(inputNumber, sampleTime, 0, *sample);
     ++framesWritten;
-    // In 64 bits, so that the time keeps growing past 2^32 / 1000 frames.
-    sampleTime = uint64_t{framesWritten} * 1000 / frameRate;
+    sampleTime = SampleTime(framesWritten);
     sample.reset();
     if (mw::Failed(written))
-        return WritingFailed(kUnableToWriteFrame);
+        return WritingFailed(kUnableToWriteFrame, written);
     return mw::S_OK;
+}
+
+// The start of frame frames, from the exact rate, in 100-nanosecond units;
+// worked out in 128 bits, so that no product overflows.
+uint64_t WmvWriter::SampleTime(uint64_t frames) const
+{
+    const unsigned __int128 units = static_cast<unsigned __int128>(frames) * mw::kTimeUnitsPerSecond * rateDenominator;
+    return static_cast<uint64_t>(units / rateNumerator);
 }
 
 void WmvWriter::OpenFailed(const char* message)
@@ -221,8 +229,12 @@ void WmvWriter::OpenFailed(const char* message)
     Show(message);
 }
 
-WmvWriter::HResult WmvWriter::WritingFailed(const char* message)
+// result is the failure of the file itself, S_OK when the file is not
+// concerned.
+WmvWriter::HResult WmvWriter::WritingFailed(const char* message, HResult result)
 {
+    if (!mw::Failed(fileError))
+        fileError = result;
     Show(message);
     Cleanup();
     return mw::E_FAIL;
@@ -230,19 +242,24 @@ WmvWriter::HResult WmvWriter::WritingFailed(const char* message)
 
 // Ends writing, which finishes the file with the frames written so far, then
 // releases everything; safe to run more than once.
-void WmvWriter::Cleanup()
+WmvWriter::HResult WmvWriter::Cleanup()
 {
+    HResult ended = mw::S_OK;
     if (state == Writing && writer)
-        writer->EndWriting();
+        ended = writer->EndWriting();
+    if (!mw::Failed(fileError))
+        fileError = ended;
     state = Idle;
     inputProps.reset();
     writer.reset();
     profile.reset();
     profileManager.reset();
     memoryDC.reset();
+    return ended;
 }
 
-void WmvWriter::Finish()
+WmvWriter::HResult WmvWriter::Finish()
 {
     Cleanup();
+    return fileError;
 }

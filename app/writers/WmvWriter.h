@@ -23,17 +23,26 @@ public:
 
     // Opens everything up to the output file name. On the first failure the
     // step's message is shown and the writer stays Idle.
-    WmvWriter(const char* movieFileName, const Guid* profileId, uint32_t framesPerSecond);
+    // The frame rate is rateNumerator / rateDenominator frames per second
+    // (23.976 as 24000 / 1001); sample times follow it exactly.
+    WmvWriter(const char* movieFileName, const Guid* profileId, uint32_t rateNumerator, uint32_t rateDenominator = 1);
     ~WmvWriter();
     WmvWriter(const WmvWriter&) = delete;
     WmvWriter& operator=(const WmvWriter&) = delete;
 
     // 0 or E_FAIL: the operation of the current state.
     HResult WriteFrame(const platform::bitmap::DibSection& bitmap);
-    // Closes the file and releases everything; safe in any state.
-    void Finish();
+    // Closes the file and releases everything; safe in any state. E_FAIL
+    // (or the file's system error) when the file could not be finished.
+    HResult Finish();
 
     State CurrentState() const { return state; }
+    // True once creating, writing or finishing the file failed: the movie
+    // cannot be completed.
+    bool FileFailed() const { return platform::mediawriter::Failed(fileError); }
+    // The system's error number behind that failure, 0 when the writer gave
+    // no system reason.
+    int SystemError() const { return platform::mediawriter::SystemErrorOf(fileError); }
 
     // The system profile of a render quality: 0 Normal (and any value not
     // listed), 1 Low, 2 High.
@@ -48,9 +57,11 @@ private:
     HResult Begin(const platform::bitmap::DibSection& bitmap);
     HResult WriteNextFrame(const platform::bitmap::DibSection& bitmap);
     platform::mediawriter::MediaType InputType(const platform::bitmap::BitmapRecord& record) const;
+    uint64_t SampleTime(uint64_t frames) const;
     void OpenFailed(const char* message);
-    HResult WritingFailed(const char* message);
-    void Cleanup();
+    HResult WritingFailed(const char* message, HResult result);
+    // Ends writing and releases everything; the result of ending writing.
+    HResult Cleanup();
 
     std::unique_ptr<platform::mediawriter::Profile> profile;
     std::unique_ptr<platform::mediawriter::Writer> writer;
@@ -59,9 +70,11 @@ private:
     std::unique_ptr<platform::bitmap::MemoryDC> memoryDC;
     uint32_t inputNumber = 0;
     uint32_t framesWritten = 0;
-    uint64_t sampleTime = 0;  // milliseconds
-    uint32_t frameRate = 0;
+    uint64_t sampleTime = 0;  // 100-nanosecond units
+    uint32_t rateNumerator = 0;
+    uint32_t rateDenominator = 1;
     State state = Idle;
+    HResult fileError = platform::mediawriter::S_OK;
 
     static constexpr std::array<Operation, 3> operations{
         &WmvWriter::WriteWhileIdle, &WmvWriter::Begin, &WmvWriter::WriteNextFrame};

@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 #include <libswscale/swscale.h>
 }
@@ -16,6 +17,9 @@ namespace {
 
 constexpr int64_t kUnitsPerMillisecond = kTimeUnitsPerSecond / 1000;
 constexpr AVRational kMilliseconds{1, 1000};
+// libav's codes of system errors are the negated error numbers; its own
+// codes lie far below.
+constexpr int kLargestSystemError = 4095;
 
 // The libswscale format of the layouts it converts; 32-bit rows go through
 // the imaging library's own conversion instead.
@@ -56,13 +60,28 @@ AsfVideoEncoder::AsfVideoEncoder(const VideoInput& input) : input(input) {}
 
 AsfVideoEncoder::~AsfVideoEncoder() = default;
 
-std::unique_ptr<AsfVideoEncoder> AsfVideoEncoder::Open(const std::string& path, const VideoInput& input, uint32_t bitRate)
+std::unique_ptr<AsfVideoEncoder> AsfVideoEncoder::Open(const std::string& path, const VideoInput& input, uint32_t bitRate,
+                                                       int& systemError)
 {
+    // The codec's and the muxer's own log lines would reach the user's
+    // terminal; every failure comes back to the caller as a result instead.
+    av_log_set_level(AV_LOG_QUIET);
     std::unique_ptr<AsfVideoEncoder> encoder(new AsfVideoEncoder(input));
-    if (!encoder->CreateFormat(path) || !encoder->OpenCodec(bitRate) || !encoder->OpenConverter() ||
-        !encoder->OpenFile(path))
+    const bool opened = encoder->CreateFormat(path) && encoder->OpenCodec(bitRate) && encoder->OpenConverter() &&
+                        encoder->OpenFile(path);
+    systemError = encoder->systemError;
+    if (!opened)
         return nullptr;
     return encoder;
+}
+
+bool AsfVideoEncoder::Succeeded(int result)
+{
+    if (result >= 0)
+        return true;
+    if (systemError == 0 && result >= -kLargestSystemError)
+        systemError = -result;
+    return false;
 }
 
 bool AsfVideoEncoder::CreateFormat(const std::string& path)
@@ -120,9 +139,9 @@ bool AsfVideoEncoder::OpenConverter()
 
 bool AsfVideoEncoder::OpenFile(const std::string& path)
 {
-    if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+    if (!Succeeded(avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)))
         return false;
-    if (avformat_write_header(format.get(), nullptr) >= 0)
+    if (Succeeded(avformat_write_header(format.get(), nullptr)))
         return true;
     avio_closep(&format->pb);
     std::remove(path.c_str());
@@ -177,12 +196,13 @@ bool AsfVideoEncoder::WritePackets()
             return false;
         packet->pts = av_rescale_q(pendingTimes.front(), kMilliseconds, stream->time_base);
         packet->dts = packet->pts;
-        packet->duration = 0;
+        // Each frame lasts one frame period, the last one too.
+        packet->duration = (input.averageTimePerFrame + kUnitsPerMillisecond / 2) / kUnitsPerMillisecond;
         packet->stream_index = stream->index;
         pendingTimes.pop_front();
         const int written = av_write_frame(format.get(), packet.get());
         av_packet_unref(packet.get());
-        if (written < 0)
+        if (!Succeeded(written))
             return false;
     }
 }
@@ -190,8 +210,8 @@ bool AsfVideoEncoder::WritePackets()
 bool AsfVideoEncoder::Finish()
 {
     bool drained = avcodec_send_frame(codec.get(), nullptr) >= 0 && WritePackets();
-    const bool trailer = av_write_trailer(format.get()) >= 0;
-    const bool closed = avio_closep(&format->pb) >= 0;
+    const bool trailer = Succeeded(av_write_trailer(format.get()));
+    const bool closed = Succeeded(avio_closep(&format->pb));
     return drained && trailer && closed;
 }
 

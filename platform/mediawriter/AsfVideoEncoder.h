@@ -21,8 +21,10 @@ class AsfVideoEncoder {
 public:
     // Opens the encoder at the input's size with bitRate as its target and
     // the frame rate of the input's frame period, then creates the file and
-    // writes its header. Null on failure, leaving no file behind.
-    static std::unique_ptr<AsfVideoEncoder> Open(const std::string& path, const VideoInput& input, uint32_t bitRate);
+    // writes its header. Null on failure, leaving no file behind; systemError
+    // then holds the file's system error, if that was the cause.
+    static std::unique_ptr<AsfVideoEncoder> Open(const std::string& path, const VideoInput& input, uint32_t bitRate,
+                                                 int& systemError);
     ~AsfVideoEncoder();
     AsfVideoEncoder(const AsfVideoEncoder&) = delete;
     AsfVideoEncoder& operator=(const AsfVideoEncoder&) = delete;
@@ -33,6 +35,8 @@ public:
     bool Encode(const uint8_t* pixels, uint64_t sampleTime, bool keyFrame);
     // Drains the encoder, writes the file's index and closes it.
     bool Finish();
+    // The first system error of the file (an errno value), 0 when none.
+    int SystemError() const { return systemError; }
 
 private:
     explicit AsfVideoEncoder(const VideoInput& input);
@@ -42,6 +46,8 @@ private:
     bool OpenFile(const std::string& path);
     void Convert(const uint8_t* pixels);
     bool WritePackets();
+    // Keeps the system error behind a failed file operation's result.
+    bool Succeeded(int result);
 
     struct Deleter {
         void operator()(AVCodecContext* context) const;
@@ -65,6 +71,7 @@ private:
     std::deque<int64_t> pendingTimes;
     int64_t framesSent = 0;
     int64_t lastMilliseconds = -1;
+    int systemError = 0;
 };
 
 }  // namespace platform::mediawriter

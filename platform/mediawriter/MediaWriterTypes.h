@@ -21,6 +21,22 @@ constexpr bool Failed(HResult result)
     return result < 0;
 }
 
+// A system error of the output file (an errno value) as a failure result of
+// a facility of its own, so that the caller can tell the system's reason.
+constexpr uint32_t kFacilitySystem = 0x0FE;
+
+constexpr HResult HResultFromSystemError(int error)
+{
+    return static_cast<HResult>(0x80000000u | (kFacilitySystem << 16) | (static_cast<uint32_t>(error) & 0xFFFFu));
+}
+
+// The system error of a result, 0 when it is none.
+constexpr int SystemErrorOf(HResult result)
+{
+    const auto bits = static_cast<uint32_t>(result);
+    return Failed(result) && ((bits >> 16) & 0x7FFu) == kFacilitySystem ? static_cast<int>(bits & 0xFFFFu) : 0;
+}
+
 struct Guid {
     uint32_t data1 = 0;
     uint16_t data2 = 0;

@@ -99,8 +99,11 @@ HResult Writer::BeginWriting()
     if (!described)
         return E_INVALIDARG;
     video = *described;
-    encoder = AsfVideoEncoder::Open(outputPath, video, profile->inputs[videoInput].bitRate);
-    return encoder ? S_OK : E_FAIL;
+    int systemError = 0;
+    encoder = AsfVideoEncoder::Open(outputPath, video, profile->inputs[videoInput].bitRate, systemError);
+    if (encoder)
+        return S_OK;
+    return systemError ? HResultFromSystemError(systemError) : E_FAIL;
 }
 
 HResult Writer::AllocateSample(uint32_t length, std::unique_ptr<Sample>& sample)
@@ -119,7 +122,9 @@ HResult Writer::WriteSample(uint32_t input, uint64_t sampleTime, uint32_t flags,
         return E_UNEXPECTED;
     if (input != videoInput || sample.Length() < video.frameBytes)
         return E_INVALIDARG;
-    return encoder->Encode(sample.Data(), sampleTime, (flags & WM_SF_CLEANPOINT) != 0) ? S_OK : E_FAIL;
+    if (encoder->Encode(sample.Data(), sampleTime, (flags & WM_SF_CLEANPOINT) != 0))
+        return S_OK;
+    return encoder->SystemError() ? HResultFromSystemError(encoder->SystemError()) : E_FAIL;
 }
 
 HResult Writer::EndWriting()
@@ -129,8 +134,11 @@ HResult Writer::EndWriting()
     if (!encoder)
         return E_UNEXPECTED;
     const bool finished = encoder->Finish();
+    const int systemError = encoder->SystemError();
     encoder.reset();
-    return finished ? S_OK : E_FAIL;
+    if (finished)
+        return S_OK;
+    return systemError ? HResultFromSystemError(systemError) : E_FAIL;
 }
 
 }  // namespace platform::mediawriter

@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 #include <cstdlib>
@@ -32,6 +33,9 @@ void KeepMuxerLoaded()
 MOVIE_ENGINE_EXPORT OSErr MovieEngineInitialize(int32_t)
 {
     KeepMuxerLoaded();
+    // The muxer's own log lines would reach the user's terminal; every
+    // failure comes back to the caller as a result instead.
+    av_log_set_level(AV_LOG_QUIET);
     if (const char* plan = std::getenv(kFaultVariable))
         Faults().Parse(plan);
     if (Faults().Fails("Initialize"))

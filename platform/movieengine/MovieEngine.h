@@ -12,6 +12,7 @@
 // Every operation returns an OSErr (0 = success) and hands its results back
 // through pointers, so that a caller can bind every entry to one failing stub
 // while no module is loaded.
+#include <cerrno>
 #include <cstdint>
 
 namespace movieengine {
@@ -33,12 +34,17 @@ constexpr OSType FourCC(char a, char b, char c, char d)
 
 // Error results.
 constexpr OSErr noErr = 0;
+constexpr OSErr dskFulErr = -34;        // no space left on the file's disk
 constexpr OSErr ioErr = -36;
 constexpr OSErr fnfErr = -43;           // the file named in a file record does not exist
 constexpr OSErr bdNamErr = -37;         // an empty file name
 constexpr OSErr fnOpnErr = -38;         // the movie's file is not open
 constexpr OSErr dupFNErr = -48;         // the file exists and is not to be replaced
+constexpr OSErr wPrErr = -44;           // the disk is write-protected (read-only file system)
 constexpr OSErr paramErr = -50;
+constexpr OSErr permErr = -54;          // permission denied
+constexpr OSErr dirNFErr = -120;        // the file's folder does not exist
+constexpr OSErr fsDataTooBigErr = -1310;  // the file grew past the largest size allowed
 constexpr OSErr memFullErr = -108;
 constexpr OSErr nilHandleErr = -109;
 constexpr OSErr invalidMovie = -2010;
@@ -52,6 +58,34 @@ constexpr OSErr codecErr = -8960;
 constexpr OSErr notInitializedErr = -2098;  // an operation before MovieEngineInitialize
 // Result of an operation made to fail by MovieEngineInjectFault.
 constexpr OSErr faultInjectedErr = -2099;
+
+// The file errors above stand for these system errors; a system error not
+// listed is ioErr. ToSystemError gives a caller the system's own reason.
+struct SystemErrorCode {
+    OSErr error;
+    int systemError;
+};
+inline constexpr SystemErrorCode kSystemErrorCodes[] = {
+    {dskFulErr, ENOSPC}, {wPrErr, EROFS},   {permErr, EACCES}, {dirNFErr, ENOENT},
+    {fsDataTooBigErr, EFBIG}, {dupFNErr, EEXIST}, {ioErr, EIO},
+};
+
+constexpr OSErr FromSystemError(int systemError)
+{
+    for (const SystemErrorCode& code : kSystemErrorCodes)
+        if (code.systemError == systemError)
+            return code.error;
+    return ioErr;
+}
+
+// 0 when error is none of the file errors.
+constexpr int ToSystemError(OSErr error)
+{
+    for (const SystemErrorCode& code : kSystemErrorCodes)
+        if (code.error == error)
+            return code.systemError;
+    return 0;
+}
 
 // Values of the API.
 constexpr CodecQ codecMinQuality = 0x000;

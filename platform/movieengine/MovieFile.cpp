@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kIoBufferSize = 1 << 16;
 
-OSErr CreateError(int error)
-{
-    return error == EEXIST ? dupFNErr : ioErr;
-}
 
 }  // namespace
 
@@ -26,13 +22,13 @@ std::unique_ptr<MovieFile> MovieFile::Create(const std::string& path, bool repla
 {
     error = noErr;
     if (replace && unlink(path.c_str()) != 0 && errno != ENOENT) {
-        error = ioErr;
+        error = FromSystemError(errno);
         return nullptr;
     }
     std::unique_ptr<MovieFile> file(new MovieFile);
     file->fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file->fd < 0) {
-        error = CreateError(errno);
+        error = FromSystemError(errno);
         return nullptr;
     }
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
@@ -62,14 +58,14 @@ MovieFile::~MovieFile()
 
 int MovieFile::WritePacket(void* opaque, uint8_t* data, int size)
 {
-    const int fd = static_cast<MovieFile*>(opaque)->fd;
+    auto* file = static_cast<MovieFile*>(opaque);
     int written = 0;
     while (written < size) {
-        ssize_t n = write(fd, data + written, static_cast<size_t>(size - written));
+        ssize_t n = write(file->fd, data + written, static_cast<size_t>(size - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return AVERROR(errno);
+            return file->SystemFailure(errno);
         written += static_cast<int>(n);
     }
     return size;
@@ -77,13 +73,25 @@ int MovieFile::WritePacket(void* opaque, uint8_t* data, int size)
 
 int64_t MovieFile::Seek(void* opaque, int64_t offset, int whence)
 {
-    const int fd = static_cast<MovieFile*>(opaque)->fd;
+    auto* file = static_cast<MovieFile*>(opaque);
     if (whence & AVSEEK_SIZE) {
         struct stat status {};
-        return fstat(fd, &status) == 0 ? status.st_size : AVERROR(errno);
+        return fstat(file->fd, &status) == 0 ? status.st_size : file->SystemFailure(errno);
     }
-    off_t position = lseek(fd, offset, whence & ~AVSEEK_FORCE);
-    return position < 0 ? AVERROR(errno) : position;
+    off_t position = lseek(file->fd, offset, whence & ~AVSEEK_FORCE);
+    return position < 0 ? file->SystemFailure(errno) : position;
+}
+
+int MovieFile::SystemFailure(int error)
+{
+    if (systemError == 0)
+        systemError = error;
+    return AVERROR(error);
+}
+
+OSErr MovieFile::WriteError() const
+{
+    return systemError ? FromSystemError(systemError) : movieWriteErr;
 }
 
 OSErr MovieFile::Start(int width, int height, TimeScale scale, TimeScale movieScale)
@@ -114,7 +122,7 @@ OSErr MovieFile::Start(int width, int height, TimeScale scale, TimeScale movieSc
     const int result = avformat_write_header(format, &options);
     av_dict_free(&options);
     if (result < 0)
-        return movieWriteErr;
+        return WriteError();
     headerWritten = true;
     return noErr;
 }
@@ -135,7 +143,7 @@ OSErr MovieFile::WriteSample(const char* data, uint32_t size, TimeValue time, Ti
     av_packet_rescale_ts(packet, AVRational{1, trackScale}, stream->time_base);
     const int result = av_write_frame(format, packet);
     av_packet_unref(packet);
-    return result < 0 ? movieWriteErr : noErr;
+    return result < 0 ? WriteError() : noErr;
 }
 
 OSErr MovieFile::WriteMovie()
@@ -143,7 +151,7 @@ OSErr MovieFile::WriteMovie()
     if (!IsOpen() || !headerWritten || trailerWritten)
         return fnOpnErr;
     trailerWritten = true;
-    return av_write_trailer(format) < 0 ? movieWriteErr : noErr;
+    return av_write_trailer(format) < 0 ? WriteError() : noErr;
 }
 
 OSErr MovieFile::Close()
@@ -153,14 +161,15 @@ OSErr MovieFile::Close()
     OSErr result = noErr;
     if (io) {
         avio_flush(io);
-        result = io->error < 0 ? ioErr : noErr;
+        result = io->error < 0 ? WriteError() : noErr;
         av_freep(&io->buffer);
         avio_context_free(&io);
     }
     if (format)
         format->pb = nullptr;
-    if (close(fd) != 0)
-        result = ioErr;
+    // A file system that writes on close reports a full disk only here.
+    if (close(fd) != 0 && result == noErr)
+        result = FromSystemError(errno);
     fd = -1;
     return result;
 }

@@ -47,6 +47,12 @@ private:
     MovieFile() = default;
     static int WritePacket(void* opaque, uint8_t* data, int size);
     static int64_t Seek(void* opaque, int64_t offset, int whence);
+    // Keeps the first system error of the file for the caller's result and
+    // hands the muxer its error code.
+    int SystemFailure(int error);
+    // The result of a write the muxer refused: the file's system error, or
+    // movieWriteErr when the muxer refused on its own.
+    OSErr WriteError() const;
 
     int fd = -1;
     AVIOContext* io = nullptr;
@@ -54,6 +60,7 @@ private:
     AVStream* stream = nullptr;
     AVPacket* packet = nullptr;
     TimeScale trackScale = 0;
+    int systemError = 0;
     bool headerWritten = false;
     bool trailerWritten = false;
 };

@@ -5,37 +5,38 @@
 namespace platform::ui {
 namespace {
 
-std::atomic<int> pendingSignals{0};
+// The first stop signal not yet taken.
+std::atomic<int> pendingSignal{0};
 
-void OnSignal(int)
+void OnSignal(int signalNumber)
 {
-    pendingSignals.fetch_add(1);
+    int none = 0;
+    pendingSignal.compare_exchange_strong(none, signalNumber);
 }
 
 }  // namespace
 
 StopSignal::StopSignal()
 {
-    pendingSignals = 0;
+    pendingSignal = 0;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previousInterrupt);
     sigaction(SIGTERM, &action, &previousTerminate);
+    sigaction(SIGHUP, &action, &previousHangUp);
 }
 
 StopSignal::~StopSignal()
 {
     sigaction(SIGINT, &previousInterrupt, nullptr);
     sigaction(SIGTERM, &previousTerminate, nullptr);
+    sigaction(SIGHUP, &previousHangUp, nullptr);
 }
 
-bool StopSignal::Take()
+int StopSignal::Take()
 {
-    int seen = pendingSignals.load();
-    while (seen > 0 && !pendingSignals.compare_exchange_weak(seen, seen - 1)) {
-    }
-    return seen > 0;
+    return pendingSignal.exchange(0);
 }
 
 }  // namespace platform::ui

@@ -1,5 +1,6 @@
 #pragma once
-// Catches SIGINT and SIGTERM while a render runs, so that the render window
+// Catches SIGINT, SIGTERM and SIGHUP (a closed terminal or SSH session)
+// while a render runs, so that the render window
 // can stop the render cleanly (finishing the movie) instead of the process
 // dying with a half-written file. The previous handlers come back when the
 // object goes away.
@@ -14,12 +15,14 @@ public:
     StopSignal(const StopSignal&) = delete;
     StopSignal& operator=(const StopSignal&) = delete;
 
-    // True once per signal received since the last call.
-    bool Take();
+    // The number of a signal received since the last call that returned it,
+    // 0 when there is none.
+    int Take();
 
 private:
     struct sigaction previousInterrupt {};
     struct sigaction previousTerminate {};
+    struct sigaction previousHangUp {};
 };
 
 }  // namespace platform::ui

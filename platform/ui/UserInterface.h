@@ -63,8 +63,9 @@ public:
     // The Stop and Cancel commands, each asking its question.
     virtual void Stop() = 0;
     virtual void Cancel() = 0;
-    // Stop answered Yes without asking (a stop signal in batch use).
-    virtual void StopWithoutAsking() = 0;
+    // Stop answered Yes without asking, for the signal that asked for it
+    // (in batch use).
+    virtual void StopOnSignal(int signalNumber) = 0;
     // True until the window's modal loop has to end.
     virtual bool IsRunning() const = 0;
     virtual RenderStatus Status() const = 0;

@@ -42,7 +42,9 @@ TEST(Sequence, ParsesScriptLines)
         {"\"/f/shot.%05d.dpx\" 0 2", "", {"/f/shot.00000.dpx", "/f/shot.00001.dpx", "/f/shot.00002.dpx"}},
         {"\"/f/a#b#.tga\" 7 7", "", {"/f/a007.tga"}},
         {"\"/f/take1.####.tga\" 12345 12345", "", {"/f/take1.12345.tga"}},
-        {"\"/f/%d.tga\" 3 4", "", {"/f/0.tga"}},  // width 0 leaves no '#': one still frame
+        {"\"/f/%d.tga\" 3 4", "", {"/f/3.tga", "/f/4.tga"}},  // no width: unpadded numbers
+        {"\"/f/%d.tga\" 9 10", "", {"/f/9.tga", "/f/10.tga"}},
+        {"\"/f/5%_done.tga\" 3 4", "", {"/f/5%_done.tga"}},  // no number conversion: a still image
         {"\"/f/100%%.tga\" 1 2", "", {"/f/100%.tga"}},
         {"\"/f/a%s%n.tga\" 1 2", "", {"/f/a%s%n.tga"}},  // only integer conversions take the number
         {"", "An empty line.", {}},
@@ -150,4 +152,26 @@ TEST(FrameNumberFormat, OnlyTheFirstIntegerConversionIsFilled)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatFrameNumber(c.pattern, c.frame), c.name) << c.pattern;
+}
+
+TEST(Sequence, NamesOnlyItsOwnFrames)
+{
+    struct Case { const char* line; const char* name; bool named; };
+    const Case cases[] = {
+        {"\"/f/a.####.tga\" 8 12", "a.0010.tga", true},
+        {"\"/f/a.####.tga\" 8 12", "a.0013.tga", false},   // past OUT
+        {"\"/f/a.####.tga\" 8 12", "a.010.tga", false},    // not the sequence's padding
+        {"\"/f/a.####.tga\" 8 12", "a.00010.tga", false},
+        {"\"/f/a.####.tga\" 8 12", "b.0010.tga", false},
+        {"\"/f/a.####.tga\" 8 12", "a.0x10.tga", false},
+        {"\"/f/a.#.tga\" 9 12", "a.11.tga", true},         // more digits than hashes, written in full
+        {"\"/f/a.%03d.tga\" 0 2", "a.002.tga", true},
+        {"\"/f/still.tga\" 0 0", "still.tga", true},
+        {"\"/f/still.tga\" 0 0", "still.tg", false},
+    };
+    for (const Case& c : cases) {
+        Sequence sequence(c.line);
+        ASSERT_EQ(sequence.Diagnostic(), "") << c.line;
+        EXPECT_EQ(sequence.NamesFrame(c.name), c.named) << c.line << " " << c.name;
+    }
 }

@@ -2,6 +2,8 @@
 // accepts, and movies read back with ffprobe and ffmpeg.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -301,7 +303,11 @@ TEST_F(WriterTest, SettingUpWritesNothingAndAFailedBeginLeavesNoFile)
 {
     const std::filesystem::path path = TempPath("missing folder") / "movie.wmv";
     Name(path);
-    EXPECT_EQ(writer->BeginWriting(), mw::E_FAIL);
+    // The file's system error comes back in the result.
+    const mw::HResult begun = writer->BeginWriting();
+    EXPECT_TRUE(mw::Failed(begun));
+    EXPECT_EQ(mw::SystemErrorOf(begun), ENOENT);
+    EXPECT_EQ(mw::SystemErrorOf(mw::E_FAIL), 0);
     EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
 
     const std::filesystem::path named = TempPath("named only.wmv");
