@@ -6,6 +6,7 @@
 #include "Registry.h"
 #include "StrobixApp.h"
 #include "UserInterface.h"
+#include "WideTiff.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -279,6 +281,25 @@ TEST(RenderProgram, FailedFramesAreToldAsRangesWithTheirReason)
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find(folder + "noise.bin skipped: " + messages::kFrameUnknownFormat), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(folder + "gone.tga skipped: missing"), std::string::npos) << run.err;
+}
+
+// A frame whose sizes wrap 32-bit arithmetic (a TIFF row of gigabytes in a
+// few hundred kilobytes) is refused and told; the frames around it are
+// rendered.
+TEST(RenderProgram, FrameTooWideForAnyBufferIsSkipped)
+{
+    const std::string folder = framefiles::Folder("wide");
+    for (const char* frame : {"w.0001.tif", "w.0003.tif"})
+        ASSERT_EQ(std::system(("convert -size 64x48 gradient:red-blue -depth 8 " + Quote(folder + frame)).c_str()), 0);
+    ASSERT_TRUE(widetiff::WriteWideTiff(widetiff::kWideGrey16, folder + "w.0002.tif"));
+    const std::string script = WriteScript(folder, "\"" + folder + "w.####.tif\" 1 3\n");
+    const std::string movie = folder + "wide.mov";
+    ProgramRun run = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(movie) + " --fps 24");
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("frame 2 of " + folder + "w.####.tif skipped: " + messages::kFrameUnreadable),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(movieprobe::ProbeMovie(movie).packets.size(), 2u);
 }
 
 TEST(RenderProgram, StopOnErrorEndsTheRenderKeepingTheMovie)

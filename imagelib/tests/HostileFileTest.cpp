@@ -5,9 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <tiffio.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include "ImageFactory.h"
 #include "ImageTestSupport.h"
 #include "OpenImage.h"
+#include "WideTiff.h"
 
 namespace pixio::test {
 namespace {
@@ -30,75 +29,15 @@ TImage* CreateImageForPath(const std::string& path)
     return CreateImage(DetectFormat(path.c_str(), yuvFlag));
 }
 
-// A zlib stream of count zero bytes, compressed a megabyte at a time.
-Bytes DeflatedZeros(uint64_t count)
-{
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    const Bytes zeros(1 << 20, 0);
-    Bytes out;
-    uint8_t chunk[1 << 16];
-    uint64_t left = count;
-    int flush = Z_NO_FLUSH;
-    do {
-        const uInt take = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
-        left -= take;
-        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        stream.next_in = const_cast<Bytef*>(zeros.data());
-        stream.avail_in = take;
-        do {
-            stream.next_out = chunk;
-            stream.avail_out = sizeof chunk;
-            deflate(&stream, flush);
-            out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
-        } while (stream.avail_out == 0);
-    } while (flush != Z_FINISH);
-    deflateEnd(&stream);
-    return out;
-}
+const widetiff::WideTiff kWideTiffs[] = {widetiff::kWideGrey16, widetiff::kWidePlanarRgb};
 
-// A one-row Deflate TIFF of width pixels, each strip a whole row of zeros:
-// a few hundred kilobytes on disk for a row of gigabytes.
-struct WideTiff {
-    const char* name;
-    uint32_t width;
-    uint16_t bits;
-    uint16_t samples;
-    uint16_t planar;
-};
-
-std::string MakeWideTiff(const WideTiff& spec)
+std::string MakeWideTiff(const widetiff::WideTiff& spec)
 {
     const std::string path = TempPath(spec.name);
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    if (!tif)
-        return "";
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1u);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, spec.bits);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, spec.planar);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
-    const unsigned strips = spec.planar == PLANARCONFIG_SEPARATE ? spec.samples : 1;
-    const uint64_t stripBytes =
-        uint64_t{spec.width} * spec.bits / 8 * (spec.planar == PLANARCONFIG_SEPARATE ? 1 : spec.samples);
-    Bytes strip = DeflatedZeros(stripBytes);
-    for (unsigned s = 0; s < strips; ++s)
-        TIFFWriteRawStrip(tif, s, strip.data(), static_cast<tmsize_t>(strip.size()));
-    TIFFClose(tif);
-    return path;
+    return widetiff::WriteWideTiff(spec, path) ? path : "";
 }
 
-const WideTiff kWideTiffs[] = {
-    // 16-bit grey: one channel x 16 bits x width wraps to a 4-byte row.
-    {"wide-grey16.tif", 268435460u, 16, 1, PLANARCONFIG_CONTIG},
-    // Planar 8-bit R, G, B: the pixel-interleaved copy wraps to 16 bytes.
-    {"wide-planar-rgb.tif", 536870916u, 8, 3, PLANARCONFIG_SEPARATE},
-};
-
-class WideTiffFile : public testing::TestWithParam<WideTiff> {};
+class WideTiffFile : public testing::TestWithParam<widetiff::WideTiff> {};
 
 TEST_P(WideTiffFile, IsRefusedByEveryRead)
 {
@@ -130,7 +69,7 @@ TEST_P(WideTiffFile, ToolRefusesWithAMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WideTiffFile, testing::ValuesIn(kWideTiffs),
-                         [](const testing::TestParamInfo<WideTiff>& info) {
+                         [](const testing::TestParamInfo<widetiff::WideTiff>& info) {
                              return CaseName(info.param.name);
                          });
 
