@@ -312,12 +312,13 @@ TEST(TiffFloatSamples, ClampedToUnitRangeAndScaledTo16Bits)
         ASSERT_EQ(image.GetBitDepth(), 16u) << name;
         ASSERT_EQ(image.GetColorModel(), CM_GRAY) << name;
         const auto* held = static_cast<const uint16_t*>(image.GetImageBuffer());
+        TTIFImage probe;
         for (unsigned i = 0; i < count; ++i) {
             EXPECT_EQ(held[i], samples[i].expected) << name << " sample " << i;
             int valueCount = 1, depth = 0;
             unsigned value = 0;
             ASSERT_EQ(
-                image.GetPixelValueFromFile(path.c_str(), int(i), 0, valueCount, &value, depth), 1);
+                probe.GetPixelValueFromFile(path.c_str(), int(i), 0, valueCount, &value, depth), 1);
             EXPECT_EQ(value, samples[i].expected * 0x00010001u) << name << " pixel " << i;
             EXPECT_EQ(depth, 16);
         }
