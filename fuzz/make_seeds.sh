@@ -36,6 +36,10 @@ for size in 7x5 16x9; do
   seed fuzz_tif "$size-planar.tif" convert -size $size $picture -interlace Plane %s
   seed fuzz_tif "$size-palette.tif" convert -size $size $picture -colors 8 -type Palette %s
   seed fuzz_tif "$size-grey.tif" convert -size $size $picture -colorspace Gray %s
+  seed fuzz_tif "$size-bilevel.tif" convert -size $size $picture -monochrome -depth 1 %s
+  seed fuzz_tif "$size-grey-alpha.tif" convert -size $size $picture -colorspace Gray -alpha set -channel A -evaluate set 50% +channel -type GrayscaleAlpha %s
+  seed fuzz_tif "$size-float.tif" convert -size $size $picture -define quantum:format=floating-point -depth 32 -compress Zip %s
+  seed fuzz_tif "$size-half.tif" convert -size $size $picture -define quantum:format=floating-point -depth 16 -compress Zip %s
 done
 for target in fuzz_tga fuzz_bmp fuzz_sgi fuzz_cin fuzz_dpx fuzz_tif; do
   mkdir -p "$out/fuzz_detect"

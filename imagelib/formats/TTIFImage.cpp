@@ -70,6 +70,57 @@ uint16_t Tag16(tiff* handle, uint32_t tag)
     return value;
 }
 
+bool IsGrey(int photometric)
+{
+    return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+}
+
+// The samples read: 8- and 16-bit unsigned grey, R, G, B (with alpha or
+// black ink), palette indices and other colour spaces as stored; 1-, 2-
+// and 4-bit grey and palette indices; grey plus alpha; 16-bit half and
+// 32-bit single floating-point grey (with alpha) and R, G, B (with alpha).
+bool AcceptsSamples(uint16_t bits, uint16_t samples, uint16_t format, int photometric)
+{
+    if (format == SAMPLEFORMAT_IEEEFP) {
+        const bool rgb = photometric == PHOTOMETRIC_RGB && (samples == 3 || samples == 4);
+        const bool grey = IsGrey(photometric) && (samples == 1 || samples == 2);
+        return (bits == 16 || bits == 32) && (rgb || grey);
+    }
+    // Signed samples would read as a wrong picture.
+    if (format != SAMPLEFORMAT_UINT)
+        return false;
+    if (bits == 1 || bits == 2 || bits == 4)
+        return samples == 1 && (IsGrey(photometric) || photometric == PHOTOMETRIC_PALETTE);
+    if (bits != 8 && bits != 16)
+        return false;
+    if (samples == 2)
+        return IsGrey(photometric);
+    return samples == 1 || samples == 3 || samples == 4;
+}
+
+// The bit depth held: floating-point samples become 16-bit ones, samples
+// narrower than a byte 8-bit ones.
+unsigned DepthOf(uint16_t bits, uint16_t format)
+{
+    if (format == SAMPLEFORMAT_IEEEFP)
+        return 16;
+    return bits < 8 ? 8 : bits;
+}
+
+TCOLORMODEL ColorModelOf(uint16_t samples, int photometric)
+{
+    switch (samples) {
+    case 1:
+        // Indices are expanded into R, G, B pixels.
+        return photometric == PHOTOMETRIC_PALETTE ? CM_RGB : CM_GRAY;
+    case 3:
+        return CM_RGB;
+    default:
+        // Grey plus alpha is widened to R, G, B, A.
+        return CM_RGBA;
+    }
+}
+
 }  // namespace
 
 TTIFImage::TTIFImage() : TImage(), handle(nullptr), photometric(0)
@@ -161,9 +212,8 @@ int TTIFImage::Initialize(int& nativeOrder)
     const uint16_t bits = Tag16(handle, TIFFTAG_BITSPERSAMPLE);
     const uint16_t samples = Tag16(handle, TIFFTAG_SAMPLESPERPIXEL);
     const uint16_t planar = Tag16(handle, TIFFTAG_PLANARCONFIG);
-    if (bits != 8 && bits != 16)
-        return 0;
-    if (samples != 1 && samples != 3 && samples != 4)
+    const uint16_t format = Tag16(handle, TIFFTAG_SAMPLEFORMAT);
+    if (!AcceptsSamples(bits, samples, format, photometric))
         return 0;
     if (planar != PLANARCONFIG_CONTIG && planar != PLANARCONFIG_SEPARATE)
         return 0;
@@ -172,27 +222,22 @@ int TTIFImage::Initialize(int& nativeOrder)
     const uint16_t orientation = Tag16(handle, TIFFTAG_ORIENTATION);
     if (orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT)
         return 0;
-    // Signed and floating-point samples would read as a wrong picture.
-    if (Tag16(handle, TIFFTAG_SAMPLEFORMAT) != SAMPLEFORMAT_UINT)
+    // Widened samples are read row by row only; libtiff's raster, the road
+    // of tiles, would misread them.
+    if (TIFFIsTiled(handle) && (format == SAMPLEFORMAT_IEEEFP || samples == 2))
         return 0;
     // JPEG data held as YCbCr is handed out as R, G, B by the JPEG codec.
     if (photometric == PHOTOMETRIC_YCBCR && Tag16(handle, TIFFTAG_COMPRESSION) == COMPRESSION_JPEG)
         TIFFSetField(handle, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
 
-    TIMAGEINFO described = {width,
-                            height,
-                            bits,
-                            FF_TIFF,
-                            planar == PLANARCONFIG_CONTIG ? IM_PIXEL : IM_PLANAR,
-                            OrientationOf(Tag16(handle, TIFFTAG_ORIENTATION)),
-                            samples == 3 ? CM_RGB : CM_RGBA};
-    if (samples == 1 && photometric == PHOTOMETRIC_PALETTE) {
-        // Indices are expanded into interleaved R, G, B pixels.
-        described.colorModel = CM_RGB;
-        described.intlMode = IM_PIXEL;
-    } else if (samples == 1) {
-        described.colorModel = CM_GRAY;
-    }
+    const bool palette = samples == 1 && photometric == PHOTOMETRIC_PALETTE;
+    const TIMAGEINFO described = {width,
+                                  height,
+                                  DepthOf(bits, format),
+                                  FF_TIFF,
+                                  planar == PLANARCONFIG_CONTIG || palette ? IM_PIXEL : IM_PLANAR,
+                                  OrientationOf(orientation),
+                                  ColorModelOf(samples, photometric)};
     return Describe(described) ? 1 : 0;
 }
 
@@ -210,9 +255,10 @@ int TTIFImage::PeekImageInfo(const char* path, int& nativeOrder)
 bool TTIFImage::HoldsPixelData() const
 {
     const uint16_t samples = Tag16(handle, TIFFTAG_SAMPLESPERPIXEL);
-    uint64_t bytes = 0;
-    if (!pixio::PixelBufferBytes({info.width, info.height, samples, info.bitDepth / 8}, bytes))
+    uint64_t bits = 0;
+    if (!pixio::CheckedProduct({info.width, info.height, samples, FileBits()}, bits) || bits == 0)
         return false;
+    const uint64_t bytes = (bits + 7) / 8;
     struct stat status;
     if (fstat(TIFFFileno(handle), &status) != 0)
         return false;
@@ -222,10 +268,38 @@ bool TTIFImage::HoldsPixelData() const
     return (bytes + ratio - 1) / ratio <= fileSize;
 }
 
+unsigned TTIFImage::FileBits() const
+{
+    return Tag16(handle, TIFFTAG_BITSPERSAMPLE);
+}
+
+bool TTIFImage::HoldsFloatSamples() const
+{
+    return Tag16(handle, TIFFTAG_SAMPLEFORMAT) == SAMPLEFORMAT_IEEEFP;
+}
+
+bool TTIFImage::WidensSamples() const
+{
+    return HoldsFloatSamples() || Tag16(handle, TIFFTAG_SAMPLESPERPIXEL) == 2;
+}
+
+bool TTIFImage::ReadsWidenedRows() const
+{
+    if (!WidensSamples() || TIFFIsTiled(handle) ||
+        Tag16(handle, TIFFTAG_COMPRESSION) == COMPRESSION_OJPEG)
+        return false;
+    const uint64_t perRow = info.intlMode == IM_PLANAR ? 1 : Tag16(handle, TIFFTAG_SAMPLESPERPIXEL);
+    return TIFFScanlineSize64(handle) == perRow * info.width * (FileBits() / 8);
+}
+
 bool TTIFImage::ReadsByScanline() const
 {
     const uint16_t compression = Tag16(handle, TIFFTAG_COMPRESSION);
     if (TIFFIsTiled(handle) || compression == COMPRESSION_OJPEG)
+        return false;
+    // Samples narrower than a byte go through libtiff's raster; widened
+    // samples are read only whole.
+    if (FileBits() < 8 || WidensSamples())
         return false;
     const uint16_t samples = Tag16(handle, TIFFTAG_SAMPLESPERPIXEL);
     switch (photometric) {
@@ -284,7 +358,7 @@ pixio::PhotometricConversion TTIFImage::Conversion() const
         return pixio::PhotometricConversion::SeparatedToRgb;
     if (photometric == PHOTOMETRIC_SEPARATED && samples == 3)
         return pixio::PhotometricConversion::Invert;
-    if (samples == 1 && IsMinIsWhite())
+    if ((samples == 1 || samples == 2) && IsMinIsWhite())
         return pixio::PhotometricConversion::Invert;
     return pixio::PhotometricConversion::None;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // TTIFImage: TIFF files, every access through libtiff. Reads the first image
 // of a file, 8 or 16 bits a sample, grey, RGB, RGBA, palette and separated
-// (CMYK) data, contiguous or in separate planes, scanline by scanline; files
+// (CMYK) data, contiguous or in separate planes, scanline by scanline; grey
+// plus alpha (as R, G, B, A) and floating-point samples (as 16-bit ones)
+// widened row by row; 1-, 2- and 4-bit grey and palette files and files
 // that cannot be read by scanline (tiles, subsampled or unusual colour
 // spaces) through libtiff's RGBA raster reader. Writes uncompressed RGB.
 // The object holds the libtiff handle only inside one operation.
+#include <cstddef>
 #include <cstdint>
 
 #include "TImage.h"
@@ -76,6 +79,17 @@ private:
     // Sets the tags of the file being written.
     bool WriteTags();
 
+    // The file's bits per sample.
+    unsigned FileBits() const;
+    // Whether the file's samples are floating-point (16-bit half, 32-bit
+    // single).
+    bool HoldsFloatSamples() const;
+    // Whether the samples are widened as they are read: floating-point ones
+    // to 16-bit unsigned, grey plus alpha to R, G, B, A.
+    bool WidensSamples() const;
+    // Whether such a file is read row by row: strips of the scanline size
+    // its samples imply. libtiff's raster cannot stand in for it.
+    bool ReadsWidenedRows() const;
     // Whether the file can deliver the pixels its header promises: the
     // samples must fit the 32-bit buffer sizes, and uncompressed samples
     // must lie inside the file (compressed ones within a generous ratio).
@@ -96,13 +110,20 @@ private:
     bool ReadSampleRows();
     // Reads palette rows and expands each index to R, G, B.
     bool ReadPaletteRows();
+    // Reads the rows of every plane of a file whose samples are widened;
+    // false on the first failed scanline read.
+    bool ReadWidenedRows();
+    // Widens one scanline of lineSamples samples into row row of the buffer
+    // (of plane plane when planar).
+    void WidenScanline(uint8_t* line, size_t lineSamples, unsigned plane, uint32_t row);
     // The conversion the file's photometric interpretation asks of the
     // samples read: separated ink and min-is-white grey.
     pixio::PhotometricConversion Conversion() const;
     // Applies it to the whole buffer as read.
     void ConvertReadSamples();
     // The fallback for files that cannot be read by scanline: libtiff's RGBA
-    // raster, 8-bit R, G, B, A, bottom row first. Fails on any read error.
+    // raster, 8-bit R, G, B, A, bottom row first. Fails on any read error,
+    // and for widened samples, which the raster would misread.
     int ReadRgbaRaster(void* buffer, unsigned bufferSize);
 
     // Whether the thumbnail is sampled scanline by scanline.

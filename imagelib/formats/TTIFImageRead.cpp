@@ -4,6 +4,9 @@
 // scanline.
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "PixelMemory.h"
 #include "SizeGuard.h"
 #include "TTIFImage.h"
@@ -22,11 +25,18 @@ int TTIFImage::ReadImage(const char* path, int& nativeOrder, void* buffer, unsig
                                  bytes))
         return 0;
     ClearImageBuffer();
-    if (!ReadsByScanline())
+    const bool widened = ReadsWidenedRows();
+    if (!widened && !ReadsByScanline())
         return ReadRgbaRaster(buffer, bufferSize);
     if (!AcquireReadBuffer(buffer, bufferSize, bytes))
         return FailWithoutBuffer();
-    const bool read = photometric == PHOTOMETRIC_PALETTE ? ReadPaletteRows() : ReadSampleRows();
+    bool read = false;
+    if (widened)
+        read = ReadWidenedRows();
+    else if (photometric == PHOTOMETRIC_PALETTE)
+        read = ReadPaletteRows();
+    else
+        read = ReadSampleRows();
     if (!read)
         return ReadRgbaRaster(buffer, bufferSize);
     ConvertReadSamples();
@@ -69,6 +79,61 @@ bool TTIFImage::ReadPaletteRows()
     return true;
 }
 
+bool TTIFImage::ReadWidenedRows()
+{
+    pixio::ScratchBlock line = pixio::AllocateScratch(TIFFScanlineSize64(handle));
+    if (!line)
+        return false;
+    uint16_t fileSamples = 1;
+    TIFFGetFieldDefaulted(handle, TIFFTAG_SAMPLESPERPIXEL, &fileSamples);
+    const bool planar = info.intlMode == IM_PLANAR;
+    const bool greyAlpha = fileSamples == 2;
+    const unsigned planes = planar ? fileSamples : 1;
+    const size_t lineSamples = size_t{info.width} * (planar ? 1 : fileSamples);
+    for (unsigned plane = 0; plane < planes; ++plane) {
+        // A separate alpha plane after grey is the fourth plane held.
+        const unsigned heldPlane = greyAlpha && plane == 1 ? 3 : plane;
+        for (uint32_t row = 0; row < info.height; ++row) {
+            if (TIFFReadScanline(handle, line.get(), row, static_cast<uint16_t>(plane)) < 0)
+                return false;
+            WidenScanline(line.get(), lineSamples, heldPlane, row);
+        }
+    }
+    // The grey plane, held as red, is also the green and the blue one.
+    if (planar && greyAlpha) {
+        const size_t planeBytes = size_t{GetScanlineSize()} * info.height;
+        auto* red = static_cast<uint8_t*>(GetImageBuffer());
+        std::memcpy(red + planeBytes, red, planeBytes);
+        std::memcpy(red + 2 * planeBytes, red, planeBytes);
+    }
+    return true;
+}
+
+void TTIFImage::WidenScanline(uint8_t* line, size_t lineSamples, unsigned plane, uint32_t row)
+{
+    if (HoldsFloatSamples())
+        pixio::FloatSamplesToUnsigned16(line, lineSamples, FileBits());
+    const size_t sampleBytes = info.bitDepth / 8;
+    const size_t rowBytes = GetScanlineSize();
+    auto* out = static_cast<uint8_t*>(GetImageBuffer());
+    if (info.intlMode == IM_PLANAR) {
+        std::memcpy(out + (size_t{plane} * info.height + row) * rowBytes, line,
+                    lineSamples * sampleBytes);
+        return;
+    }
+    out += row * rowBytes;
+    // Contiguous grey, alpha pairs are the only samples fewer than held.
+    if (lineSamples == rowBytes / sampleBytes) {
+        std::memcpy(out, line, lineSamples * sampleBytes);
+        return;
+    }
+    if (sampleBytes == 1)
+        pixio::WidenGreyAlpha(line, info.width, out);
+    else
+        pixio::WidenGreyAlpha(reinterpret_cast<const uint16_t*>(line), info.width,
+                              reinterpret_cast<uint16_t*>(out));
+}
+
 void TTIFImage::ConvertReadSamples()
 {
     const pixio::PhotometricConversion conversion = Conversion();
@@ -78,10 +143,13 @@ void TTIFImage::ConvertReadSamples()
         info.intlMode == IM_PLANAR
             ? pixio::SampleLayout{info.height, width, width, 1, width * info.height}
             : pixio::SampleLayout{info.height, width, width * channels, channels, 1};
+    // Inversion spares alpha: three channels at most.
+    const unsigned converted =
+        conversion == pixio::PhotometricConversion::Invert ? std::min(channels, 3u) : channels;
     if (info.bitDepth == 8)
-        pixio::ConvertSamples(buffer8, layout, channels, conversion);
+        pixio::ConvertSamples(buffer8, layout, converted, conversion);
     else
-        pixio::ConvertSamples(buffer16, layout, channels, conversion);
+        pixio::ConvertSamples(buffer16, layout, converted, conversion);
 }
 
 int TTIFImage::ReadRgbaRaster(void* buffer, unsigned bufferSize)
@@ -89,7 +157,7 @@ int TTIFImage::ReadRgbaRaster(void* buffer, unsigned bufferSize)
     ClearImageBuffer();
     uint64_t bytes = 0;
     char message[1024];
-    if (!pixio::PixelBufferBytes({4, info.width, info.height}, bytes) ||
+    if (WidensSamples() || !pixio::PixelBufferBytes({4, info.width, info.height}, bytes) ||
         !TIFFRGBAImageOK(handle, message))
         return FailWithoutBuffer();
     // libtiff delivers the picture bottom row first, left to right, whatever

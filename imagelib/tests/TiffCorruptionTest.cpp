@@ -108,9 +108,10 @@ void Add(std::vector<TiffDamage>& damages, const std::string& source, const std:
 std::vector<TiffDamage> Damages()
 {
     std::vector<TiffDamage> damages;
-    const char* everySource[] = {"im_rgb8.tif",     "im_rgba16.tif", "tc_lzw.tif",
-                                 "tc_separate.tif", "tc_tiled.tif",  "im_jpeg.tif",
-                                 "im_palette.tif",  "im_cmyk8.tif",  "im_zip16.tif"};
+    const char* everySource[] = {"im_rgb8.tif",     "im_rgba16.tif",       "tc_lzw.tif",
+                                 "tc_separate.tif", "tc_tiled.tif",        "im_jpeg.tif",
+                                 "im_palette.tif",  "im_cmyk8.tif",        "im_zip16.tif",
+                                 "im_bilevel.tif",  "im_grey_alpha16.tif", "im_float.tif"};
     for (const std::string source : everySource) {
         // The directory is written after the pixels: every cut before its
         // end loses tags that every image needs.
@@ -205,6 +206,17 @@ std::vector<TiffDamage> Damages()
     };
     for (const Hostile& h : tiles)
         Add(damages, "tc_tiled.tif", h.what, h.apply, h.mustFail);
+    // Floating-point samples under other sample sizes.
+    const Hostile floats[] = {
+        {"bits 8", SetTag(kBitsPerSample, 8), true},
+        {"bits 16", SetTag(kBitsPerSample, 16), false},
+        {"bits 64", SetTag(kBitsPerSample, 64), true},
+        {"samples 2", SetTag(kSamplesPerPixel, 2), true},
+        // Without a colour map libtiff takes three samples as R, G, B.
+        {"photometric palette", SetTag(kPhotometric, 3), false},
+    };
+    for (const Hostile& h : floats)
+        Add(damages, "im_float.tif", h.what, h.apply, h.mustFail);
     Add(damages, "im_palette.tif", "colour map removed", SetTag(kColorMap, 0), false);
     Add(
         damages, "im_palette.tif", "colour map tag renamed",

@@ -20,6 +20,12 @@ constexpr const char* kRoseAlpha =
 constexpr const char* kGrey = "convert rose: -type Grayscale";
 constexpr const char* kGrey16 =
     "convert rose: -colorspace Gray -evaluate multiply 0.93 -depth 16 -type Grayscale";
+constexpr const char* kGreyAlpha =
+    "convert rose: \\( -size 70x46 gradient:white-black \\) -alpha off -compose CopyOpacity "
+    "-composite -type GrayscaleAlpha";
+// Floating-point samples; ImageMagick's writer fails on the predictor tag
+// of uncompressed floating-point files, so they are compressed.
+constexpr const char* kFloat = "-define quantum:format=floating-point -compress Zip";
 
 std::string Convert(const std::string& source, const std::string& options)
 {
@@ -128,6 +134,40 @@ const std::vector<ReferenceTiff>& ReferenceTiffs()
         Entry("tc_bigtiff.tif", Tiffcp(kRoseAlpha, "-8 -c zip"), kRgba8),
         Entry("tc_tiled.tif", Tiffcp(kRose, "-c lzw -t -w 32 -l 16"), kRgb8, 0, false, true),
         Entry("tc_tiled16.tif", Tiffcp(kRose16, "-t -w 16 -l 16"), kRgb16, 1, false, true),
+        // Samples narrower than a byte: 8-bit grey or palette colours,
+        // through libtiff's raster.
+        Entry("im_bilevel.tif", Convert("convert rose:", "-monochrome -depth 1"), kGrey8, 0, false,
+              true),
+        Entry("im_fax_white.tif", Convert("convert rose:", "-monochrome -compress Group4"), kGrey8,
+              0, false, true),
+        Entry("im_grey2.tif", Convert(kGrey, "-depth 2"), kGrey8, 0, false, true),
+        Entry("im_grey4.tif", Convert(kGrey, "-depth 4 -compress Zip"), kGrey8, 0, false, true),
+        Entry("im_palette1.tif", Convert(kRose, "-type Palette -colors 2 -depth 1"), kRgb8, 0,
+              false, true),
+        Entry("im_palette2.tif", Convert(kRose, "-type Palette -colors 4 -depth 2"), kRgb8, 0,
+              false, true),
+        Entry("im_palette4.tif", Convert(kRose, "-type Palette -colors 12 -depth 4 -compress LZW"),
+              kRgb8, 0, false, true),
+        // Grey plus alpha, widened to R, G, B, A.
+        Entry("im_grey_alpha.tif", Convert(kGreyAlpha, ""), kRgba8),
+        Entry("im_grey_alpha16.tif", Convert(kGreyAlpha, "-evaluate multiply 0.93 -depth 16"),
+              {16, CM_RGBA, IM_PIXEL, OR_TOPLEFT, 1}),
+        Entry("tc_grey_alpha_msb.tif", Tiffcp(kGreyAlpha, "-B"),
+              {8, CM_RGBA, IM_PIXEL, OR_TOPLEFT, 0}),
+        // Floating-point samples, held as 16-bit ones.
+        Entry("im_float.tif", Convert(kRose16, std::string(kFloat) + " -depth 32"), kRgb16),
+        Entry("im_half.tif", Convert(kRose16, std::string(kFloat) + " -depth 16"), kRgb16),
+        Entry("im_float_rgba.tif", Convert(kRoseAlpha, std::string(kFloat) + " -depth 32"),
+              {16, CM_RGBA, IM_PIXEL, OR_TOPLEFT, 1}),
+        Entry("im_float_grey.tif", Convert(kGrey16, std::string(kFloat) + " -depth 32"),
+              {16, CM_GRAY, IM_PIXEL, OR_TOPLEFT, 1}),
+        // ImageMagick rounds some halves a 16-bit step apart.
+        Entry("im_half_grey_alpha.tif", Convert(kGreyAlpha, std::string(kFloat) + " -depth 16"),
+              {16, CM_RGBA, IM_PIXEL, OR_TOPLEFT, 1}, 1),
+        Entry("im_float_planar_msb.tif",
+              Convert(kRose16, std::string(kFloat) +
+                                   " -depth 32 -interlace plane -define tiff:endian=msb"),
+              {16, CM_RGB, IM_PLANAR, OR_TOPLEFT, 0}),
     };
     return files;
 }

@@ -169,11 +169,14 @@ TEST(TiffThumb, SampledThumbnailsKeepBothEnds)
     }
 }
 
-// Files that are not sampled by scanline (separated ink, tiles) give the
-// whole image resized and converted to B, G, R.
+// Files that are not sampled by scanline (separated ink, tiles, samples
+// narrower than a byte, widened samples) give the whole image resized and
+// converted to B, G, R.
 TEST(TiffThumb, OtherFilesAreResizedWholeImages)
 {
-    for (const std::string name : {"im_cmyk8.tif", "tc_separate_cmyk.tif", "tc_tiled.tif"}) {
+    for (const std::string name :
+         {"im_cmyk8.tif", "tc_separate_cmyk.tif", "tc_tiled.tif", "im_palette4.tif",
+          "im_grey_alpha16.tif", "im_float.tif"}) {
         const std::string path = Fixture(name);
         TTIFImage frame;
         int order = 0;
@@ -339,7 +342,8 @@ TEST_F(TiffOverlay, EightBitRowsGoStraightIntoTheTarget)
 TEST_F(TiffOverlay, OtherFilesAreReadWholeThenCopied)
 {
     for (const std::string name :
-         {"im_rgb16.tif", "im_palette.tif", "im_planar.tif", "tc_tiled.tif"}) {
+         {"im_rgb16.tif", "im_palette.tif", "im_planar.tif", "tc_tiled.tif", "im_grey2.tif",
+          "im_grey_alpha.tif", "im_half.tif"}) {
         const std::string path = Fixture(name);
         TTIFImage image;
         int order = 0;

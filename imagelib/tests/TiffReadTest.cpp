@@ -3,13 +3,16 @@
 // orientation tags; the files every read refuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ImageTestSupport.h"
 #include "TTIFImage.h"
+#include "TiffEditing.h"
 #include "TiffFixtures.h"
 
 namespace pixio::test {
@@ -244,21 +247,107 @@ TEST(TiffPhotometric, LabFileReadsThroughTheRaster)
     EXPECT_LT(difference / frame.size(), 4.0);
 }
 
-// Bits per sample other than 8 and 16, two samples a pixel, and signed or
-// floating-point samples are refused by every read.
+// Grey and alpha in separate planes read as the same picture stored
+// contiguously (ImageMagick's own decode of separate grey and alpha planes
+// shows alpha where green stands).
+TEST(TiffGreyAlpha, SeparatePlanesReadAsContiguousPixels)
+{
+    const std::string contiguous = ReferenceTiffPath("im_grey_alpha.tif");
+    ASSERT_FALSE(contiguous.empty());
+    const std::string separate = TempPath("grey_alpha_separate.tif");
+    ASSERT_TRUE(
+        pixio::test::Run("tiffcp -p separate -c lzw '" + contiguous + "' '" + separate + "'"));
+    TTIFImage planes;
+    int order = 0;
+    ASSERT_EQ(planes.ReadImage(separate.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(planes.GetColorModel(), CM_RGBA);
+    EXPECT_EQ(planes.GetIntlMode(), IM_PLANAR);
+    Bytes expected, frame;
+    TTIFImage reference, image;
+    ASSERT_TRUE(ReadFrameTopFirst(reference, contiguous, expected));
+    ASSERT_TRUE(ReadFrameTopFirst(image, separate, frame));
+    EXPECT_EQ(frame, expected);
+}
+
+// Floating-point samples are clamped to 0...1 and scaled to 16 bits,
+// rounded: half and single precision, with values beyond the range,
+// infinities, not-a-number and the smallest half.
+TEST(TiffFloatSamples, ClampedToUnitRangeAndScaledTo16Bits)
+{
+    struct Sample {
+        uint16_t half;
+        float single;
+        uint16_t expected;
+    };
+    const Sample samples[] = {
+        {0xb800, -0.5f, 0},         {0x0000, 0.0f, 0},        {0x0001, 6e-8f, 0},
+        {0x3400, 0.25f, 16384},     {0x3800, 0.5f, 32768},    {0x3c00, 1.0f, 65535},
+        {0x3e00, 1.5f, 65535},      {0x7c00, INFINITY, 65535}, {0xfc00, -INFINITY, 0},
+        {0x7e00, NAN, 0},           {0x3555, 0.333251953125f, 21840},
+    };
+    const unsigned count = std::size(samples);
+    Bytes halves, singles;
+    for (const Sample& sample : samples) {
+        halves.insert(halves.end(), {uint8_t(sample.half), uint8_t(sample.half >> 8)});
+        uint8_t bytes[4];
+        std::memcpy(bytes, &sample.single, 4);
+        singles.insert(singles.end(), bytes, bytes + 4);
+    }
+    const std::string size = " -w " + std::to_string(count) + " -l 1 -p minisblack ";
+    for (const std::string name : {"single.tif", "half.tif"}) {
+        const bool half = name == "half.tif";
+        const std::string path = TempPath(name);
+        WriteBytes(path + ".raw", half ? halves : singles);
+        ASSERT_TRUE(pixio::test::Run("raw2tiff -d " + std::string(half ? "short" : "float") + size +
+                                     "'" + path + ".raw' '" + path + "'"));
+        // raw2tiff writes no half samples: 16-bit words marked as floating-point.
+        if (half) {
+            Bytes file = ReadBytes(path);
+            ASSERT_TRUE(SetTiffTag(file, 339, 3));
+            WriteBytes(path, file);
+        }
+        TTIFImage image;
+        int order = 0;
+        ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1) << name;
+        ASSERT_EQ(image.GetBitDepth(), 16u) << name;
+        ASSERT_EQ(image.GetColorModel(), CM_GRAY) << name;
+        const auto* held = static_cast<const uint16_t*>(image.GetImageBuffer());
+        TTIFImage probe;
+        for (unsigned i = 0; i < count; ++i) {
+            EXPECT_EQ(held[i], samples[i].expected) << name << " sample " << i;
+            int valueCount = 1, depth = 0;
+            unsigned value = 0;
+            ASSERT_EQ(
+                probe.GetPixelValueFromFile(path.c_str(), int(i), 0, valueCount, &value, depth), 1);
+            EXPECT_EQ(value, samples[i].expected * 0x00010001u) << name << " pixel " << i;
+            EXPECT_EQ(depth, 16);
+        }
+    }
+}
+
+// Samples no conversion here handles are refused by every read: 32-bit
+// integers, signed integers, 64-bit floating point, colour narrower than a
+// byte, floating-point ink, and tiles of widened samples.
 TEST(TiffRefusals, EveryReadRefusesUnsupportedFiles)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"bilevel", "convert rose: -monochrome -depth 1"},
-        {"grey4", "convert rose: -type Grayscale -depth 4"},
-        {"palette4", "convert rose: -type Palette -colors 12 -depth 4"},
-        {"grey_alpha", "convert rose: -type GrayscaleAlpha"},
-        {"rgb32", "convert rose: -depth 32"},
-        {"signed16", "convert rose: -define quantum:format=signed -depth 16"},
+    constexpr const char* kFloat = "-define quantum:format=floating-point -compress Zip";
+    const std::pair<std::string, std::string> cases[] = {
+        {"rgb32", "convert rose: -depth 32 '%s'"},
+        {"signed16", "convert rose: -define quantum:format=signed -depth 16 '%s'"},
+        {"double", std::string("convert rose: ") + kFloat + " -depth 64 '%s'"},
+        {"rgb4", "convert rose: -depth 4 '%s'"},
+        {"float_cmyk", std::string("convert rose: -colorspace CMYK ") + kFloat + " -depth 32 '%s'"},
+        {"float_tiled", std::string("convert rose: ") + kFloat +
+                            " -depth 32 '%s.src.tif' && tiffcp -t '%s.src.tif' '%s'"},
+        {"grey_alpha_tiled",
+         "convert rose: -type GrayscaleAlpha '%s.src.tif' && tiffcp -t '%s.src.tif' '%s'"},
     };
     for (const auto& [name, command] : cases) {
-        const std::string path = TempPath(std::string(name) + ".tif");
-        ASSERT_TRUE(pixio::test::Run(std::string(command) + " '" + path + "'")) << name;
+        const std::string path = TempPath(name + ".tif");
+        std::string run = command;
+        for (size_t at = run.find("%s"); at != std::string::npos; at = run.find("%s", at))
+            run.replace(at, 2, path);
+        ASSERT_TRUE(pixio::test::Run(run)) << name;
         TTIFImage image;
         int order = 0, count = 4, depth = 0;
         unsigned values[4];
