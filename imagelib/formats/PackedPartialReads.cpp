@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "InputFile.h"
 #include "PackedImageSteps.h"
@@ -24,6 +25,14 @@ int PackedPartialReads<Image>::ReadThumb(Image& image, const char* path, unsigne
     const TIMAGEINFO previous = image.info;
     if (width == 0 && height == 0)
         return 0;
+    // The header read releases pixels held under another description: an
+    // owned buffer of the previous thumbnail is set aside first, to be filled
+    // again when this thumbnail has the same size, and freed otherwise.
+    std::unique_ptr<uint8_t, PixelDeleter> aside;
+    if (!image.external && image.buffer8 && !image.buffer16) {
+        aside.reset(image.buffer8);
+        image.buffer8 = nullptr;
+    }
     InputFile file;
     int nativeOrder = 1;
     if (!file.Open(path) || !PackedImageSteps<Image>::ReadHeader(image, file, nativeOrder))
@@ -44,13 +53,12 @@ int PackedPartialReads<Image>::ReadThumb(Image& image, const char* path, unsigne
     thumb.colorModel = CM_BGR;
     // The buffer of the previous thumbnail of this file, at this size, is
     // filled again.
-    const bool reuse = description.width != 0 && description == full && previous == thumb &&
-                       image.buffer8 && !image.buffer16;
-    if (!reuse) {
-        image.ClearImageBuffer();
-        if (!image.AcquireReadBuffer(nullptr, 0, bytes))
-            return image.FailWithoutBuffer();
-    }
+    const bool reuse = description.width != 0 && description == full && previous == thumb && aside;
+    image.ClearImageBuffer();
+    if (reuse)
+        image.InstallBuffer(aside.release(), 0);
+    else if (!image.AcquireReadBuffer(nullptr, 0, bytes))
+        return image.FailWithoutBuffer();
     if (description.width == 0)
         description = full;
     if (!SampleRows(image, file, nativeOrder == 0, width, height))
