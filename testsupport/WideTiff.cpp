@@ -38,21 +38,21 @@ std::vector<uint8_t> DeflatedZeros(uint64_t count)
 
 }  // namespace
 
-bool WriteWideTiff(const WideTiff& spec, const std::string& path)
+bool WriteWideTiff(const WideTiff& wide, const std::string& path)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (!tif)
         return false;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, wide.width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1u);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, spec.bits);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, spec.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, wide.bits);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, wide.samples);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, wide.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, wide.samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
-    const unsigned strips = spec.planar ? spec.samples : 1;
-    const uint64_t stripBytes = uint64_t{spec.width} * spec.bits / 8 * (spec.planar ? 1 : spec.samples);
+    const unsigned strips = wide.planar ? wide.samples : 1;
+    const uint64_t stripBytes = uint64_t{wide.width} * wide.bits / 8 * (wide.planar ? 1 : wide.samples);
     const std::vector<uint8_t> strip = DeflatedZeros(stripBytes);
     bool written = true;
     for (unsigned s = 0; s < strips; ++s)

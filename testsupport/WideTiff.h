@@ -21,6 +21,6 @@ constexpr WideTiff kWideGrey16{"wide-grey16.tif", 268435460u, 16, 1, false};
 constexpr WideTiff kWidePlanarRgb{"wide-planar-rgb.tif", 536870916u, 8, 3, true};
 
 // Writes the file at path, every sample 0; false when libtiff fails.
-bool WriteWideTiff(const WideTiff& spec, const std::string& path);
+bool WriteWideTiff(const WideTiff& wide, const std::string& path);
 
 }  // namespace widetiff

@@ -31,10 +31,10 @@ TImage* CreateImageForPath(const std::string& path)
 
 const widetiff::WideTiff kWideTiffs[] = {widetiff::kWideGrey16, widetiff::kWidePlanarRgb};
 
-std::string MakeWideTiff(const widetiff::WideTiff& spec)
+std::string MakeWideTiff(const widetiff::WideTiff& wide)
 {
-    const std::string path = TempPath(spec.name);
-    return widetiff::WriteWideTiff(spec, path) ? path : "";
+    const std::string path = TempPath(wide.name);
+    return widetiff::WriteWideTiff(wide, path) ? path : "";
 }
 
 class WideTiffFile : public testing::TestWithParam<widetiff::WideTiff> {};
