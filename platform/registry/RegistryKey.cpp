@@ -103,10 +103,8 @@ Status RegistryKey::QueryValue(std::string_view name, void* buffer, size_t& size
 {
     if (!open)
         return Status::InvalidArgument;
-    if (const Status fault = TakeFault(FaultPoint::Read); fault != Status::Success)
-        return fault;
     HiveDocument document;
-    if (const Status status = HiveFile(hive).Load(document); status != Status::Success)
+    if (const Status status = ReadDocument(document); status != Status::Success)
         return status;
     const HiveKey* key = document.FindKey(path);
     const HiveValue* value = key ? HiveDocument::FindValue(*key, name) : nullptr;
@@ -121,6 +119,13 @@ Status RegistryKey::QueryValue(std::string_view name, void* buffer, size_t& size
         return Status::MoreData;
     std::memcpy(buffer, data.data(), data.size());
     return Status::Success;
+}
+
+Status RegistryKey::ReadDocument(HiveDocument& document) const
+{
+    if (const Status fault = TakeFault(FaultPoint::Read); fault != Status::Success)
+        return fault;
+    return HiveFile(hive).Load(document);
 }
 
 Status RegistryKey::WriteCheck() const
@@ -218,10 +223,8 @@ Status RegistryKey::HasSubKeys(std::string_view subkey, bool& has) const
         return Status::InvalidArgument;
     if (!ValidRelativePath(subkey))
         return Status::InvalidArgument;
-    if (const Status fault = TakeFault(FaultPoint::Read); fault != Status::Success)
-        return fault;
     HiveDocument document;
-    if (const Status status = HiveFile(hive).Load(document); status != Status::Success)
+    if (const Status status = ReadDocument(document); status != Status::Success)
         return status;
     const std::string full = SubKeyPath(subkey);
     if (!document.KeyExists(full))

@@ -78,6 +78,8 @@ public:
 
 private:
     Status OpenKey(Hive hive, std::string_view path, Access access, bool create);
+    // The hive as it stands on disk, after the read fault point.
+    Status ReadDocument(HiveDocument& document) const;
     Status WriteCheck() const;
     Status SetValue(std::string_view name, const std::function<std::optional<HiveValue>(const HiveDocument&)>& make);
     std::string SubKeyPath(std::string_view subkey) const;
