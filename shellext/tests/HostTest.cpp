@@ -2,6 +2,7 @@
 // with the file managers' entries, a selection handed to the library, and
 // the whole road to a movie made by the real program.
 #include "MovieProbe.h"
+#include "MenuFixture.h"
 #include "Registry.h"
 
 #include <sys/wait.h>
@@ -21,13 +22,7 @@ namespace reg = platform::registry;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using seqmenutest::ReadFile;
 
 std::string Quote(const std::string& text)
 {

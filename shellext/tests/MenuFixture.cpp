@@ -20,8 +20,6 @@ namespace seqmenutest {
 namespace reg = platform::registry;
 using namespace platform::objects;
 
-namespace {
-
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -29,6 +27,8 @@ std::string ReadFile(const fs::path& path)
     text << in.rdbuf();
     return text.str();
 }
+
+namespace {
 
 std::vector<std::string> Lines(const std::string& text)
 {

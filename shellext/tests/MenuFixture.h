@@ -19,6 +19,9 @@ namespace seqmenutest {
 
 namespace fs = std::filesystem;
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFile(const fs::path& path);
+
 // What the stand-in program was started with.
 struct Launch {
     std::vector<std::string> arguments;

@@ -3,6 +3,7 @@
 // not write, and the unload answer following the lock count.
 #include "ClassFactory.h"
 #include "Exports.h"
+#include "MenuFixture.h"
 #include "Registry.h"
 #include "Resources.h"
 #include "ShellInterfaces.h"
@@ -25,6 +26,8 @@ using namespace platform::objects;
 
 namespace {
 
+using seqmenutest::ReadFile;
+
 constexpr const char* kClasses = "Software\\Classes\\";
 constexpr const char* kClsid = "{E06C2753-FA28-4D49-88B2-76B5883FFAEB}";
 constexpr const char* kAppIdText = "{1E43A257-A7A8-4A99-9938-2BD0532D02B4}";
@@ -32,14 +35,6 @@ constexpr const char* kExtensions[] = {".jpg", ".jpe", ".jpeg", ".tif", ".tiff",
                                        ".sgi", ".rgb", ".rgba", ".bw",  ".dpx",  ".bmp", ".dib", ".pal",
                                        ".tga", ".targ", ".targa", ".vda", ".vst", ".win", ".yuy2", ".yuv",
                                        ".raw", ".jp2", ".jpc", ".j2c", ".j2k"};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class Registration : public testing::Test {
 protected:
