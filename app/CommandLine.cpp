@@ -25,7 +25,7 @@ bool ParseNumber(const std::string& text, Number& value)
 bool IsValueOption(const std::string& name)
 {
     return name == "-o" || name == "--output" || name == "--format" || name == "--fps" || name == "--width" ||
-           name == "--quality";
+           name == "--quality" || name == "--missing";
 }
 
 }  // namespace
@@ -72,6 +72,9 @@ const char* CommandLine::Usage()
            "  --stop-on-error      a frame that cannot be read ends the render, keeping the\n"
            "                       movie of the frames before it; without it such a frame is\n"
            "                       skipped with a warning and the exit status is 3\n"
+           "  --missing skip|hold  what the movie shows for a frame that cannot be read: skip\n"
+           "                       leaves it out (the default), hold shows the frame before it\n"
+           "                       for its time, so that the movie keeps its length\n"
            "  -h, --help           show this help and end\n"
            "  --version            show the program's version and end\n"
            "\n"
@@ -181,6 +184,12 @@ bool CommandLine::TakeValueOption(const std::string& name, const std::string& va
         if (!ParseNumber(value, pixels))
             return Refuse("--width takes a whole number of pixels, not " + value);
         width = pixels;
+        return true;
+    }
+    if (name == "--missing") {
+        if (value != "skip" && value != "hold")
+            return Refuse("--missing takes skip or hold, not " + value);
+        holdMissing = value == "hold";
         return true;
     }
     if (value != "normal" && value != "low" && value != "high")

@@ -17,6 +17,9 @@ public:
     bool ListOnly() const { return listOnly; }
     bool Batch() const { return batch; }
     bool StopOnError() const { return stopOnError; }
+    // A frame that cannot be read is shown as the frame before it (true) or
+    // left out of the movie (false).
+    bool HoldMissing() const { return holdMissing; }
     // Values given for the rendering parameters; the others keep what the
     // parameters dialog proposes.
     const std::optional<std::string>& Output() const { return output; }
@@ -45,6 +48,7 @@ private:
     bool listOnly = false;
     bool batch = false;
     bool stopOnError = false;
+    bool holdMissing = false;
     std::optional<std::string> output;
     std::optional<int> format;
     std::optional<float> frameRate;

@@ -25,10 +25,14 @@ inline constexpr const char* kFrameError = "Error occurred when rendering %s, co
 // Batch use: one warning per run of frames that failed for one reason, the
 // range ("frame 7" or "frames 10-11"), the sequence and the reason.
 inline constexpr const char* kFramesSkipped = "%s skipped: %s";
+// The same with --missing hold: the frame before stays on screen instead.
+inline constexpr const char* kFramesHeld = "%s replaced by the frame before: %s";
 inline constexpr const char* kFrameRenderStopped = "Could not render %s: %s; the render stops there.";
 inline constexpr const char* kKeptBeforeError = "The movie file %s was kept with the %s frames before the error.";
 inline constexpr const char* kRenderSummary = "Frames written: %s; frames skipped: %s; movie duration: %s s.";
 inline constexpr const char* kNoneSkipped = "none";
+// A run in the summary's list whose time the frame before filled.
+inline constexpr const char* kHeldRun = "%s (the frame before held)";
 inline constexpr const char* kFrameMissing = "missing";
 inline constexpr const char* kFrameIsFolder = "a folder, not a file";
 inline constexpr const char* kFrameEmpty = "an empty file";

@@ -151,7 +151,31 @@ bool RenderDriver::FrameError(const std::string& path, const FrameList::Position
         return false;
     }
     ++framesSkipped;
+    HoldPreviousFrame();
+    return WriterStillWriting();
+}
+
+bool RenderDriver::HoldPreviousFrame()
+{
+    if (!job.holdMissing)
+        return false;
+    int32_t status = -1;
+    if (movWriter)
+        status = movWriter->HoldFrame();
+    else if (wmvWriter)
+        status = wmvWriter->WriteFrame(*bitmap);
+    if (status != 0)
+        return false;
+    ++framesHeld;
     return true;
+}
+
+bool RenderDriver::WriterStillWriting()
+{
+    if (!WriterFailed())
+        return true;
+    endedOnError = true;
+    return false;
 }
 
 // Nobody can answer the question: the frame is skipped with a warning, or,
@@ -160,29 +184,31 @@ bool RenderDriver::SkipWithoutAsking(const std::string& path, const FrameList::P
 {
     const std::string reason = FrameSource::FailureReason(path, knownFormat);
     if (!job.stopOnError) {
-        RecordSkipped(at, reason);
-        return true;
+        const bool held = HoldPreviousFrame();
+        RecordSkipped(at, reason, held);
+        return WriterStillWriting();
     }
     endedOnError = true;
     Tell(messages::With(messages::With(messages::kFrameRenderStopped, path), reason), ui::Icon::Error);
     if (CloseMovie())
-        Tell(messages::With(messages::With(messages::kKeptBeforeError, job.movieFileName), std::to_string(framesWritten)),
+        Tell(messages::With(messages::With(messages::kKeptBeforeError, job.movieFileName),
+                            std::to_string(framesWritten + framesHeld)),
              ui::Icon::Information);
     return false;
 }
 
-void RenderDriver::RecordSkipped(const FrameList::Position& at, const std::string& reason)
+void RenderDriver::RecordSkipped(const FrameList::Position& at, const std::string& reason, bool held)
 {
     ++framesSkipped;
     if (runOpen) {
         SkippedRun& run = skippedRuns.back();
-        if (run.sequence == at.sequence && run.last + 1 == at.frame && run.reason == reason) {
+        if (run.sequence == at.sequence && run.last + 1 == at.frame && run.reason == reason && run.held == held) {
             run.last = at.frame;
             return;
         }
         CloseSkippedRun();
     }
-    skippedRuns.push_back(SkippedRun{at.sequence, at.frame, at.frame, reason});
+    skippedRuns.push_back(SkippedRun{at.sequence, at.frame, at.frame, reason, held});
     runOpen = true;
 }
 
@@ -192,7 +218,8 @@ void RenderDriver::CloseSkippedRun()
         return;
     runOpen = false;
     const SkippedRun& run = skippedRuns.back();
-    Tell(messages::With(messages::With(messages::kFramesSkipped, RunText(run)), run.reason), ui::Icon::Warning);
+    const char* text = run.held ? messages::kFramesHeld : messages::kFramesSkipped;
+    Tell(messages::With(messages::With(text, RunText(run)), run.reason), ui::Icon::Warning);
 }
 
 // "frame 7" or "frames 10–11", then " of " and the sequence; a still image
@@ -293,7 +320,8 @@ void RenderDriver::Complete()
     if (!ui::CurrentBackend().IsInteractive())
         TellSummary();
     if (stopSignalNumber != 0) {
-        Tell(messages::With(messages::With(messages::kStoppedBySignal, job.movieFileName), std::to_string(framesWritten)),
+        Tell(messages::With(messages::With(messages::kStoppedBySignal, job.movieFileName),
+                            std::to_string(framesWritten + framesHeld)),
              ui::Icon::Warning);
         return;
     }
@@ -304,7 +332,8 @@ void RenderDriver::TellSummary()
 {
     std::string skipped;
     for (const SkippedRun& run : skippedRuns)
-        skipped += (skipped.empty() ? "" : ", ") + RunText(run);
+        skipped += (skipped.empty() ? "" : ", ") +
+                   (run.held ? messages::With(messages::kHeldRun, RunText(run)) : RunText(run));
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", MovieSeconds());
     const std::string text = messages::With(messages::kRenderSummary, std::to_string(framesWritten));
@@ -314,7 +343,7 @@ void RenderDriver::TellSummary()
 
 double RenderDriver::MovieSeconds() const
 {
-    return FrameRate(job.frameRate).Seconds(framesWritten);
+    return FrameRate(job.frameRate).Seconds(framesWritten + framesHeld);
 }
 
 bool RenderDriver::CloseMovie()

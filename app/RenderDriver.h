@@ -46,8 +46,11 @@ public:
     bool EndedOnError() const { return endedOnError; }
     // Frames the writer accepted.
     long long FramesWritten() const { return framesWritten; }
-    // Frames taken from the list but not in the movie.
+    // Frames taken from the list that could not be read (left out, or shown
+    // as the frame before them with --missing hold).
     long long FramesSkipped() const { return framesSkipped; }
+    // Skipped frames whose time the frame before them filled.
+    long long FramesHeld() const { return framesHeld; }
     // The signal that stopped the render, 0 when none did.
     int StopSignalNumber() const { return stopSignalNumber; }
     bool IsPaused() const { return paused; }
@@ -63,11 +66,18 @@ private:
         int64_t first = 0;
         int64_t last = 0;
         std::string reason;
+        // The frame before stays on screen for the run's time.
+        bool held = false;
     };
 
     bool FrameError(const std::string& path, const FrameList::Position& at, bool knownFormat);
     bool SkipWithoutAsking(const std::string& path, const FrameList::Position& at, bool knownFormat);
-    void RecordSkipped(const FrameList::Position& at, const std::string& reason);
+    void RecordSkipped(const FrameList::Position& at, const std::string& reason, bool held);
+    // With --missing hold, shows the frame before a skipped one for its
+    // time; true when it did (there is no frame before the first).
+    bool HoldPreviousFrame();
+    // False when writing the movie failed: the render ends.
+    bool WriterStillWriting();
     void CloseSkippedRun();
     std::string RunText(const SkippedRun& run) const;
     void TellSummary();
@@ -113,6 +123,7 @@ private:
     long long framesWritten = 0;
     int stopSignalNumber = 0;
     long long framesSkipped = 0;
+    long long framesHeld = 0;
     std::vector<SkippedRun> skippedRuns;
     // The last run can still grow.
     bool runOpen = false;

@@ -22,4 +22,7 @@ struct RenderJob {
     // Without a person to ask: a frame that fails ends the render (true) or
     // is skipped with a warning (false).
     bool stopOnError = false;
+    // A frame that is skipped leaves the previous frame on screen for its
+    // time (true) or is left out of the movie (false).
+    bool holdMissing = false;
 };

@@ -15,14 +15,11 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
-#include <cmath>
 #include <cstdio>
 
 namespace ui = platform::ui;
 
 namespace {
-
-constexpr float kMaxFrameRate = 500.0f;
 
 std::unique_ptr<ui::Backend> ChooseBackend(const CommandLine& commandLine)
 {
@@ -44,11 +41,6 @@ bool IsSameFile(const std::string& a, const std::string& b)
 {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-bool IsValidFrameRate(float rate)
-{
-    return std::isfinite(rate) && rate > 0.0f && rate <= kMaxFrameRate;
 }
 
 // The output format a movie file name's extension names, whatever its case;
@@ -100,7 +92,7 @@ void ReportDroppedLine(const std::string& script, int lineNumber, const std::str
 {
     const std::string where = messages::With(messages::kDroppedScriptLine, script);
     const std::string text = messages::With(messages::With(where, std::to_string(lineNumber)), diagnostic);
-    std::fprintf(stderr, "strobix: %s\n", text.c_str());
+    std::fprintf(stderr, "%s: %s\n", ui::ProgramName(), text.c_str());
 }
 
 void PrintFrameList(const FrameList& frames)
@@ -141,7 +133,7 @@ int StrobixApp::Run(const std::vector<std::string>& arguments)
         return kSuccess;
     }
     if (commandLine.GetMode() == CommandLine::Mode::Invalid) {
-        std::fprintf(stderr, "strobix: %s\n%s", commandLine.Error().c_str(), CommandLine::UsageLine());
+        std::fprintf(stderr, "%s: %s\n%s", ui::ProgramName(), commandLine.Error().c_str(), CommandLine::UsageLine());
         return kUsage;
     }
     // A file-size limit then fails the write with its reason instead of
@@ -168,6 +160,7 @@ bool StrobixApp::InitInstance(const CommandLine& commandLine)
     }
     settings.Load();
     stopOnError = commandLine.StopOnError();
+    holdMissing = commandLine.HoldMissing();
     int64_t totalFrames = 0;
     if (!LoadScript(commandLine.ScriptPath(), totalFrames))
         return false;
@@ -275,7 +268,7 @@ void StrobixApp::RememberParameters(const RenderJob& job)
 
 bool StrobixApp::ValidateParameters(const ui::RenderParameters& parameters)
 {
-    if (!IsValidFrameRate(parameters.frameRate))
+    if (!ui::IsValidFrameRate(parameters.frameRate))
         return Fail(messages::kInvalidFrameRate, messages::kAppName);
     if (parameters.quality < RenderJob::kNormal || parameters.quality > RenderJob::kHigh) {
         exitStatus = kFailure;
@@ -298,6 +291,7 @@ RenderJob StrobixApp::MakeJob(const ui::RenderParameters& parameters)
     job.frameHeader.height = 0;
     job.frameHeader.bitCount = 32;
     job.stopOnError = stopOnError;
+    job.holdMissing = holdMissing;
     ExpandPlaylist(job.frames);
     return job;
 }

@@ -60,6 +60,7 @@ private:
     std::vector<std::unique_ptr<Sequence>> playlist;
     int exitStatus = kSuccess;
     bool stopOnError = false;
+    bool holdMissing = false;
 };
 
 // Puts the values given on the command line over the dialog's proposals.

@@ -64,7 +64,17 @@ TEST(CommandLine, UsageErrorsNameTheStrayArgument)
         {{"-s"}, "option -s needs a value"},
         {{"--list"}, "no script given (-s SCRIPT)"},
         {{"--bogus", "-s", "x"}, "unknown option --bogus"},
+        {{"-s", "x", "--missing", "black"}, "--missing takes skip or hold, not black"},
+        {{"-s", "x", "--missing"}, "option --missing needs a value"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandLine(c.args).Error(), c.error) << c.args[0];
+}
+
+TEST(CommandLine, MissingFramesSkippedUnlessHeld)
+{
+    EXPECT_FALSE(CommandLine({"-s", "x"}).HoldMissing());
+    EXPECT_FALSE(CommandLine({"-s", "x", "--missing", "skip"}).HoldMissing());
+    EXPECT_TRUE(CommandLine({"-s", "x", "--missing", "hold"}).HoldMissing());
+    EXPECT_TRUE(CommandLine({"--missing=hold", "-s", "x"}).HoldMissing());
 }

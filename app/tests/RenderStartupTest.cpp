@@ -191,7 +191,7 @@ TEST(RenderProgram, BatchRendersBothFormats)
     EXPECT_EQ(mov.status, 0) << mov.err << mov.out;
     EXPECT_NE(mov.err.find(messages::With(messages::kMovieCreated, folder + "a.mov")), std::string::npos);
     EXPECT_EQ(movieprobe::ProbeMovie(folder + "a.mov").packets.size(), 3u);
-    EXPECT_NE(mov.err.find("Strobix: 100% (3 of 3 frames)\n"), std::string::npos) << mov.err;
+    EXPECT_NE(mov.err.find("strobix: 100% (3 of 3 frames)\n"), std::string::npos) << mov.err;
     EXPECT_EQ(mov.err.find("(4 of 3"), std::string::npos) << "never more frames than the total";
 
     ProgramRun wmv = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.wmv") + " --quality low");
@@ -281,6 +281,40 @@ TEST(RenderProgram, FailedFramesAreToldAsRangesWithTheirReason)
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find(folder + "noise.bin skipped: " + messages::kFrameUnknownFormat), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(folder + "gone.tga skipped: missing"), std::string::npos) << run.err;
+}
+
+// With --missing hold a frame that cannot be read leaves the frame before it
+// on screen for its time: the .mov's sample lasts longer (the last one too),
+// the .wmv repeats the frame.
+TEST(RenderProgram, MissingFramesHeldKeepTheMovieLength)
+{
+    const std::string folder = framefiles::Folder("held");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 6, 64, 48));
+    for (const char* gone : {"a.0003.tga", "a.0004.tga", "a.0006.tga"})
+        fs::remove(folder + gone);
+    const std::string sequence = folder + "a.####.tga";
+    const std::string held = "frames 3\u20134 of " + sequence;
+
+    ProgramRun mov = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.mov") + " --missing hold");
+    EXPECT_EQ(mov.status, 3) << mov.err;
+    EXPECT_NE(mov.err.find(messages::With(messages::With(messages::kFramesHeld, held), messages::kFrameMissing)),
+              std::string::npos) << mov.err;
+    EXPECT_NE(mov.err.find("Frames written: 3; frames skipped: " + held + " (the frame before held), frame 6 of " +
+                           sequence + " (the frame before held); movie duration: 0.250 s."),
+              std::string::npos) << mov.err;
+    const movieprobe::Probe probe = movieprobe::ProbeMovie(folder + "a.mov");
+    EXPECT_EQ(movieprobe::Durations(probe), (std::vector<int64_t>{25, 75, 50}));
+    EXPECT_EQ(movieprobe::Times(probe), (std::vector<int64_t>{0, 25, 100}));
+
+    ProgramRun wmv = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.wmv") + " --missing hold");
+    EXPECT_EQ(wmv.status, 3) << wmv.err;
+    EXPECT_EQ(movieprobe::ProbeMovie(folder + "a.wmv").packets.size(), 6u);
+    const auto frames = movieprobe::DecodeFrames(folder + "a.wmv", 64, 48);
+    ASSERT_EQ(frames.size(), 6u);
+    EXPECT_GT(movieprobe::Psnr(frames[1], frames[3]), 40.0) << "frame 2 stands in for frames 3 and 4";
+
+    ProgramRun skipped = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "b.mov"));
+    EXPECT_EQ(movieprobe::Durations(movieprobe::ProbeMovie(folder + "b.mov")), (std::vector<int64_t>{25, 25, 25}));
 }
 
 // A frame whose sizes wrap 32-bit arithmetic (a TIFF row of gigabytes in a
@@ -484,7 +518,7 @@ TEST(RenderProgram, WithoutTheMovieEngine)
         key.DeleteValue("QTExtDir");
     }
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find("Strobix: To use Strobix, you need to install the following program(s):"), std::string::npos)
+    EXPECT_NE(run.err.find("strobix: To use Strobix, you need to install the following program(s):"), std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("    - QuickTime Player"), std::string::npos);
     EXPECT_NE(run.err.find("Could not create movie from the image file(s)!"), std::string::npos);

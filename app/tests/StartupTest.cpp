@@ -86,7 +86,7 @@ TEST(Startup, DroppedScriptLinesAreToldWithTheirLineNumber)
         }
         EXPECT_EQ(run.err.rfind("strobix: " + script.string() + ", " + c.told, 0), 0u) << c.text << run.err;
         if (c.listed.empty()) {
-            EXPECT_NE(run.err.find("Error: Empty playlist!\n"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("strobix: Empty playlist!\n"), std::string::npos) << run.err;
         }
     }
 }
@@ -97,15 +97,15 @@ TEST(Startup, ScriptFailuresEndWithMessageAndStatus)
     ProgramRun empty = RunStrobix("-s " + Quote(comments.string()) + " --list");
     EXPECT_NE(empty.status, 0);
     EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err, "Error: Empty playlist!\n");
+    EXPECT_EQ(empty.err, "strobix: Empty playlist!\n");
 
     std::string missing = std::string(std::getenv("TMPDIR")) + "/100%d missing.txt";
     ProgramRun absent = RunStrobix("-s " + Quote(missing) + " --list");
     EXPECT_NE(absent.status, 0);
-    EXPECT_EQ(absent.err, "Error: Could not open script file: " + missing + "!\n");
+    EXPECT_EQ(absent.err, "strobix: Could not open script file: " + missing + "!\n");
 
     ProgramRun singleString = RunStrobix(Quote("-s \"" + missing + "\""));
-    EXPECT_EQ(singleString.err, "Error: Could not open script file: " + missing + "!\n");
+    EXPECT_EQ(singleString.err, "strobix: Could not open script file: " + missing + "!\n");
 
     ProgramRun usage = RunStrobix("--frobnicate");
     EXPECT_EQ(usage.status, 2);
@@ -157,7 +157,7 @@ TEST(Startup, AboutBoxWithoutArguments)
 {
     ProgramRun run = RunStrobix("");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err.rfind("About Strobix: Strobix Version 2.0", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("strobix: Strobix Version 2.0", 0), 0u) << run.err;
 }
 
 TEST(Startup, ExitRemovesTemporaryFiles)

@@ -132,14 +132,39 @@ MovWriter::HResult MovWriter::Begin(TimeValue* time)
 
 MovWriter::HResult MovWriter::AddFrame(TimeValue* time)
 {
+    // The movie refuses samples that last no time; this one would be refused
+    // only when the next frame comes.
+    if (sampleDuration <= 0 || !AddPendingSample())
+        return E_FAIL;
     if (CompressImage(GetGWorldPixMap(offscreenWorld), &frameRect, quality, codecType, imageDescription,
                       compressedDataPointer) != noErr)
         return E_FAIL;
-    const auto size = static_cast<uint32_t>((*imageDescription)->dataSize);
-    if (!FileOk(AddMediaSample(media, compressedData, 0, size, sampleDuration,
-                               reinterpret_cast<SampleDescriptionHandle>(imageDescription), 1, 0, time)))
-        return E_FAIL;
+    pendingSize = static_cast<uint32_t>((*imageDescription)->dataSize);
+    pendingDuration = sampleDuration;
+    samplePending = true;
+    if (time)
+        *time = nextSampleTime;
     return 0;
+}
+
+MovWriter::HResult MovWriter::HoldFrame()
+{
+    if (state != Writing || !samplePending || pendingDuration > INT32_MAX - sampleDuration)
+        return E_FAIL;
+    pendingDuration += sampleDuration;
+    return 0;
+}
+
+bool MovWriter::AddPendingSample()
+{
+    if (!samplePending)
+        return true;
+    samplePending = false;
+    if (!FileOk(AddMediaSample(media, compressedData, 0, pendingSize, pendingDuration,
+                               reinterpret_cast<SampleDescriptionHandle>(imageDescription), 1, 0, nullptr)))
+        return false;
+    nextSampleTime += pendingDuration;
+    return true;
 }
 
 MovWriter::HResult MovWriter::Finish()
@@ -174,10 +199,12 @@ bool MovWriter::FileOk(OSErr error)
     return false;
 }
 
-// Lays the whole media into the track from time 0 and writes the movie into
-// the file; a failure to write it makes the movie fail.
+// Adds the frame that waits, lays the whole media into the track from time 0
+// and writes the movie into the file; a failure to write it makes the movie
+// fail.
 void MovWriter::CompleteMovie()
 {
+    AddPendingSample();
     EndMediaEdits(media);
     if (track)
         InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1);

@@ -4,7 +4,9 @@
 // render driver constructs it, sets the sample duration and quality, calls
 // Create with the shared frame bitmap, WriteFrame once per frame, then
 // Finish, and deletes it. The writer wraps that very bitmap, so each frame is
-// compressed from whatever the bitmap holds at the call.
+// compressed from whatever the bitmap holds at the call. A frame's sample is
+// added to the movie when the next frame comes or at Finish, so that
+// HoldFrame can still make it last longer.
 #include "QuickTimeClient.h"
 
 #include <cstdint>
@@ -46,6 +48,10 @@ public:
     // Adds the bitmap's current frame: the operation of the current state.
     // time receives the media time of the frame added (it may be null).
     HResult WriteFrame(quicktime::TimeValue* time);
+    // Makes the last frame written last one sample duration longer: it stays
+    // on screen for the time of a frame that is missing. E_FAIL when no
+    // frame was written yet.
+    HResult HoldFrame();
     // Completes the movie when frames are being written, closes everything
     // and releases QuickTime. Calls after the first do nothing. E_FAIL when
     // the file could not be completed or closed.
@@ -65,6 +71,9 @@ private:
     HResult WriteWhileIdle(quicktime::TimeValue* time);
     HResult Begin(quicktime::TimeValue* time);
     HResult AddFrame(quicktime::TimeValue* time);
+    // Adds the sample that waits in the compression buffer; false when the
+    // movie refused it.
+    bool AddPendingSample();
     HResult Fail(const char* message);
     // Keeps the first failure of the movie file; false when error is one.
     bool FileOk(quicktime::OSErr error);
@@ -87,6 +96,12 @@ private:
     quicktime::CodecQ quality = quicktime::codecNormalQuality;
     quicktime::TimeValue sampleDuration = 25;
     quicktime::TimeScale timeScale = 600;
+    // The compressed frame that waits to be added, its size and how long it
+    // lasts; the media time it will start at.
+    bool samplePending = false;
+    uint32_t pendingSize = 0;
+    quicktime::TimeValue pendingDuration = 0;
+    quicktime::TimeValue nextSampleTime = 0;
     quicktime::CompressorComponent compressor = nullptr;
     quicktime::CodecType codecType = quicktime::kJPEGCodecType;
     Operation operations[3] = {&MovWriter::WriteWhileIdle, &MovWriter::Begin, &MovWriter::AddFrame};

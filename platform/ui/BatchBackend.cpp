@@ -30,20 +30,18 @@ int PercentDone(const RenderStatus& status)
 
 void PrintProgress(const RenderStatus& status)
 {
-    std::fprintf(stderr, "Strobix: %d%% (%lld of %lld frames)\n", PercentDone(status), FramesDone(status),
+    std::fprintf(stderr, "%s: %d%% (%lld of %lld frames)\n", ProgramName(), PercentDone(status), FramesDone(status),
                  status.frameTotal);
 }
 
 // One line redrawn in place: frames, frames per second and the time left.
-void DrawProgress(const RenderStatus& status, Clock::time_point start)
+void DrawProgress(ProgressLine& line, const RenderStatus& status, Clock::time_point start)
 {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const long long done = FramesDone(status);
-    const double fps = seconds > 0 ? done / seconds : 0;
-    const long long left = fps > 0 ? static_cast<long long>((status.frameTotal - done) / fps + 0.5) : 0;
-    std::fprintf(stderr, "\rStrobix: %d%% (%lld of %lld frames, %.1f fps, ETA %lld:%02lld:%02lld)", PercentDone(status),
-                 done, status.frameTotal, fps, left / 3600, left / 60 % 60, left % 60);
-    std::fflush(stderr);
+    line.Draw(stderr, std::string(ProgramName()) + ": " + std::to_string(PercentDone(status)) + "% (" +
+                          std::to_string(done) + " of " + std::to_string(status.frameTotal) + " frames, " +
+                          ProgressLine::RateAndTimeLeft(done, status.frameTotal, seconds) + ")");
 }
 
 }  // namespace
@@ -52,10 +50,7 @@ BatchBackend::BatchBackend(Rule rule) : rule(std::move(rule)) {}
 
 Answer BatchBackend::ShowMessage(const Message& message)
 {
-    if (progressShown) {
-        std::fputc('\n', stderr);
-        progressShown = false;
-    }
+    progressLine.End();
     PrintMessage(stderr, message);
     return rule ? rule(message) : DefaultAnswer(message.buttons);
 }
@@ -84,17 +79,13 @@ void BatchBackend::RunRenderWindow(RenderSession& session)
         const RenderStatus status = session.Status();
         if (onTerminal && Clock::now() - drawn >= kTerminalInterval) {
             drawn = Clock::now();
-            DrawProgress(status, start);
-            progressShown = true;
+            DrawProgress(progressLine, status, start);
         } else if (!onTerminal && PercentDone(status) / 10 > reported / 10 && PercentDone(status) < 100) {
             reported = PercentDone(status);
             PrintProgress(status);
         }
     }
-    if (progressShown) {
-        std::fputc('\n', stderr);
-        progressShown = false;
-    }
+    progressLine.End();
     PrintProgress(session.Status());
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The backend for use without a person at hand: messages go to standard
-// error as "caption: text", questions are answered by a rule the program sets
+// error after the program's name, questions are answered by a rule the program sets
 // from its options, the parameters come from the options, and the render runs
 // to its end or until SIGINT, SIGTERM or SIGHUP, which stop it keeping the
 // movie. Progress goes to standard error: every tenth of the render as a line
 // of its own, or, on a terminal, one line redrawn at most once a second with
 // the frames per second and the time left; the last line says where the
 // render ended.
+#include "ProgressLine.h"
 #include "UserInterface.h"
 
 namespace platform::ui {
@@ -25,9 +26,8 @@ public:
 
 private:
     Rule rule;
-    // A progress line redrawn in place is on the terminal and wants a line
-    // break before the next message.
-    bool progressShown = false;
+    // The progress line redrawn in place on a terminal.
+    ProgressLine progressLine;
 };
 
 }  // namespace platform::ui

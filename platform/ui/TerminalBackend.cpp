@@ -121,6 +121,7 @@ bool TerminalBackend::Prompt(const std::string& prompt, std::string& answer)
 
 Answer TerminalBackend::ShowMessage(const Message& message)
 {
+    progressLine.End();
     PrintMessage(stderr, message);
     std::string line;
     for (;;) {
@@ -166,6 +167,7 @@ bool TerminalBackend::AskOutputFormat(RenderParameters& parameters)
             parameters.movieFileName = WithMovieExtension(parameters.movieFileName, parameters.outputFormat);
             return true;
         }
+        std::fputs("Please enter mov or wmv.\n", out);
     }
 }
 
@@ -186,9 +188,12 @@ bool TerminalBackend::AskFrameRate(RenderParameters& parameters)
         if (!Prompt("Framerate [" + FormatRate(parameters.frameRate) + "]: ", line))
             return false;
         std::string text = Trimmed(line);
-        if (text.empty() || ParseNumber(text, parameters.frameRate))
+        float rate = parameters.frameRate;
+        if ((text.empty() || ParseNumber(text, rate)) && IsValidFrameRate(rate)) {
+            parameters.frameRate = rate;
             return true;
-        std::fputs("Please enter a number.\n", out);
+        }
+        std::fprintf(out, "%s\n", FrameRateRangeMessage().c_str());
     }
 }
 
@@ -229,7 +234,7 @@ bool TerminalBackend::AskQuality(RenderParameters& parameters)
 
 void TerminalBackend::RunRenderWindow(RenderSession& session)
 {
-    TerminalRenderWindow window(session, in ? fileno(in) : -1, out ? out : stderr);
+    TerminalRenderWindow window(session, in ? fileno(in) : -1, out ? out : stderr, progressLine);
     window.Run();
 }
 

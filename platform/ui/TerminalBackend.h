@@ -2,6 +2,7 @@
 // The backend for a terminal: messages go to standard error, questions and
 // the parameters are asked at the controlling terminal, and the render shows
 // a progress line and takes single keys between frames.
+#include "ProgressLine.h"
 #include "UserInterface.h"
 
 #include <cstdio>
@@ -38,6 +39,8 @@ private:
     FILE* in;
     FILE* out;
     bool ownsStreams;
+    // The render window's progress line, ended before a message is shown.
+    ProgressLine progressLine;
 };
 
 }  // namespace platform::ui

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace platform::ui {
@@ -46,8 +47,8 @@ std::string Shortened(const std::string& path)
 
 }  // namespace
 
-TerminalRenderWindow::TerminalRenderWindow(RenderSession& session, int inFd, FILE* out)
-    : session(session), inFd(inFd), out(out), started(std::chrono::steady_clock::now()), lastShown()
+TerminalRenderWindow::TerminalRenderWindow(RenderSession& session, int inFd, FILE* out, ProgressLine& line)
+    : session(session), inFd(inFd), out(out), line(line), started(std::chrono::steady_clock::now()), lastShown()
 {
 }
 
@@ -62,16 +63,13 @@ void TerminalRenderWindow::Run()
         session.OnIdle();
         ShowProgress();
     }
-    std::fputc('\n', out);
-    std::fflush(out);
+    line.End();
 }
 
 void TerminalRenderWindow::HandleKeys()
 {
-    if (stopSignal.Take()) {
-        std::fputc('\n', out);
+    if (stopSignal.Take())
         session.Stop();
-    }
     for (char key : ReadTypedKeys(inFd))
         HandleKey(key);
 }
@@ -86,23 +84,15 @@ void TerminalRenderWindow::HandleKey(char key)
         break;
     case 's':
     case 'S':
-        std::fputc('\n', out);
         session.Stop();
         break;
     case 'c':
     case 'C':
     case 27:
-        std::fputc('\n', out);
         session.Cancel();
         break;
     default: break;
     }
-}
-
-double TerminalRenderWindow::FramesPerSecond(long long frames) const
-{
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return seconds > 0 ? static_cast<double>(frames) / seconds : 0.0;
 }
 
 void TerminalRenderWindow::ShowProgress()
@@ -113,10 +103,14 @@ void TerminalRenderWindow::ShowProgress()
     if (now - lastShown < kRefresh && !last && !status.paused)
         return;
     lastShown = now;
-    std::fprintf(out, "\r\033[K%s %lld/%lld %3d%% %s %.1f fps", status.paused ? "Paused " : "Current:",
-                 status.frameCounter, status.frameTotal, status.percent, Shortened(status.currentPath).c_str(),
-                 FramesPerSecond(status.frameCounter));
-    std::fflush(out);
+    // The step that finds the end of the list counts a frame too.
+    const long long done = std::min(status.frameCounter, status.frameTotal);
+    const double seconds = std::chrono::duration<double>(now - started).count();
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%lld/%lld %3d%%", done, status.frameTotal, status.percent);
+    line.Draw(out, std::string(status.paused ? "Paused " : "Current:") + " " + figures + " " +
+                       Shortened(status.currentPath) + " " +
+                       ProgressLine::RateAndTimeLeft(done, status.frameTotal, seconds));
 }
 
 }  // namespace platform::ui

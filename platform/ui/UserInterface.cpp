@@ -2,6 +2,9 @@
 
 #include "BatchBackend.h"
 
+#include <cerrno>
+#include <cmath>
+
 namespace platform::ui {
 namespace {
 
@@ -50,13 +53,18 @@ void ProcessPendingEvents()
     CurrentBackend().ProcessPendingEvents();
 }
 
+const char* ProgramName()
+{
+    return program_invocation_short_name;
+}
+
 void PrintMessage(FILE* stream, const Message& message)
 {
     std::string text = message.text;
     for (char& c : text)
         if (c == '\r')
             c = ' ';
-    std::fprintf(stream, "%s: %s\n", message.caption.c_str(), text.c_str());
+    std::fprintf(stream, "%s: %s\n", ProgramName(), text.c_str());
     std::fflush(stream);
 }
 
@@ -79,6 +87,19 @@ std::string WidthRangeMessage()
 {
     return "Please enter an integer between " + std::to_string(RenderParameters::kMinWidth) + " and " +
            std::to_string(RenderParameters::kMaxWidth) + ".";
+}
+
+bool IsValidFrameRate(float rate)
+{
+    return std::isfinite(rate) && rate > 0.0f && rate <= RenderParameters::kMaxFrameRate;
+}
+
+std::string FrameRateRangeMessage()
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "Please enter a frame rate above 0 and at most %g.",
+                  RenderParameters::kMaxFrameRate);
+    return text;
 }
 
 std::string WithMovieExtension(const std::string& name, int outputFormat)

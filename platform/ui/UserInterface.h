@@ -32,6 +32,7 @@ struct ScreenSize {
 struct RenderParameters {
     static constexpr unsigned kMinWidth = 16;
     static constexpr unsigned kMaxWidth = 2048;
+    static constexpr float kMaxFrameRate = 500.0f;
 
     int quality = 0;  // 0 "Normal", 1 "Low", 2 "High"
     float frameRate = 24.0f;
@@ -107,13 +108,21 @@ void ProcessPendingEvents();
 // The dialog's check of the width, with its message when out of range.
 bool IsValidWidth(unsigned width);
 std::string WidthRangeMessage();
+// The frame rates a movie can be made at (above 0, at most kMaxFrameRate),
+// with the message for the others.
+bool IsValidFrameRate(float rate);
+std::string FrameRateRangeMessage();
 // Keeps the movie file name up to and including its last '.', then appends
 // "mov" or "wmv" for the output format (a name without '.' gets the
 // extension appended as it is).
 std::string WithMovieExtension(const std::string& name, int outputFormat);
 
-// Writes "caption: text" and a newline to stream, a carriage return of the
-// text shown as a blank.
+// The name the program was started by: the prefix of everything it writes to
+// standard error, as command-line tools do.
+const char* ProgramName();
+// Writes "program: text" and a newline to stream, a carriage return of the
+// text shown as a blank. The caption is left out: on a stream it would only
+// name the program once more.
 void PrintMessage(FILE* stream, const Message& message);
 
 // The answer a backend without a person gives: OK to a notice, No to a Yes/No

@@ -1,4 +1,5 @@
 #include "BatchBackend.h"
+#include "ProgressLine.h"
 #include "RecordingBackend.h"
 #include "TerminalBackend.h"
 #include "UserInterface.h"
@@ -141,6 +142,108 @@ TEST(TerminalBackend, ParametersAcceptedChangedOrCancelled)
         EXPECT_EQ(parameters.quality, c.quality) << c.typed;
         EXPECT_NE(prompts.find("Number of Frame(s): 49"), std::string::npos);
     }
+}
+
+TEST(TerminalBackend, RefusesRateOrTypeAtThePromptWithTheReason)
+{
+    struct Case {
+        const char* typed;
+        const char* told;
+        int format;
+        float rate;
+    };
+    const Case cases[] = {
+        {"avi\nwmv\n\n\n\n\n\n", "Please enter mov or wmv.\n", 1, 24.0f},
+        {"\n\n0\n25\n\n\n\n", "Please enter a frame rate above 0 and at most 500.\n", 0, 25.0f},
+        {"\n\n-24\n501\nnan\n12.5\n\n\n\n", "Please enter a frame rate above 0 and at most 500.\n", 0, 12.5f},
+        {"\n\nfast\n30\n\n\n\n", "Please enter a frame rate above 0 and at most 500.\n", 0, 30.0f},
+    };
+    for (const Case& c : cases) {
+        RenderParameters parameters = Proposal();
+        DialogResult result = DialogResult::Cancel;
+        std::string prompts = WithTerminal(c.typed, [&](TerminalBackend& backend) { result = backend.RunParameters(parameters); });
+        EXPECT_EQ(result, DialogResult::Ok) << c.typed;
+        EXPECT_EQ(parameters.outputFormat, c.format) << c.typed;
+        EXPECT_FLOAT_EQ(parameters.frameRate, c.rate) << c.typed;
+        EXPECT_NE(prompts.find(c.told), std::string::npos) << c.typed << prompts;
+    }
+}
+
+namespace {
+
+// Three frames; the second asks a question, as a frame error does.
+class QuestioningSession : public RenderSession {
+public:
+    explicit QuestioningSession(Backend& backend) : backend(backend) {}
+    void OnIdle() override
+    {
+        ++counter;
+        if (counter == 2)
+            backend.ShowMessage(Message{"Error occurred, continue?", "Strobix", Buttons::YesNo, Icon::Question});
+        running = counter <= 3;
+    }
+    void TogglePause() override {}
+    void Stop() override {}
+    void Cancel() override {}
+    void StopOnSignal(int) override {}
+    bool IsRunning() const override { return running; }
+    // Like the driver, the step that finds the end of the list counts too.
+    RenderStatus Status() const override { return RenderStatus{counter, 3, counter > 3 ? 100 : 33, "/s/a.0001.dpx", false}; }
+    std::string Summary() const override { return "Framerate: 24"; }
+
+private:
+    Backend& backend;
+    long long counter = 0;
+    bool running = true;
+};
+
+}  // namespace
+
+TEST(TerminalRenderWindow, QuestionsOnTheirOwnLineAndProgressWithinTheTotal)
+{
+    const std::string shown = WithTerminal("y\n", [](TerminalBackend& backend) {
+        QuestioningSession session(backend);
+        backend.RunRenderWindow(session);
+    });
+    const size_t question = shown.find(" [y/n] ");
+    ASSERT_NE(question, std::string::npos) << shown;
+    const size_t lineStart = shown.rfind('\n', question);
+    ASSERT_NE(lineStart, std::string::npos);
+    EXPECT_EQ(shown.substr(lineStart + 1, question - lineStart - 1), "") << "the question follows the progress on its line";
+    EXPECT_NE(shown.find("fps, ETA "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("3/3 100%"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("4/3"), std::string::npos) << shown;
+}
+
+TEST(ProgressLine, RateAndTimeLeft)
+{
+    struct Case {
+        long long done;
+        long long total;
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 100, 0.0, "0.0 fps, ETA --:--:--"},
+        {50, 100, 2.0, "25.0 fps, ETA 0:00:02"},
+        {1, 90001, 1.0, "1.0 fps, ETA 25:00:00"},
+        {10, 10, 4.0, "2.5 fps, ETA 0:00:00"},
+        {12, 10, 4.0, "3.0 fps, ETA 0:00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgressLine::RateAndTimeLeft(c.done, c.total, c.seconds), c.text) << c.done << "/" << c.total;
+}
+
+TEST(PrintMessage, ProgramNameInsteadOfCaption)
+{
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&text, &size);
+    PrintMessage(stream, Message{"Empty playlist!\rline", "Strobix", Buttons::Ok, Icon::Error});
+    std::fclose(stream);
+    EXPECT_EQ(std::string(text, size), std::string(ProgramName()) + ": Empty playlist! line\n");
+    free(text);
+    EXPECT_STREQ(ProgramName(), "platform_ui_test");
 }
 
 TEST(BatchBackend, ParametersRefuseWidthOutsideRange)
