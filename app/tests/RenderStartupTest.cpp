@@ -183,6 +183,14 @@ TEST(RenderStartup, WidthRoundsDownAndCancelRemovesTheMovie)
     EXPECT_EQ(cancelled.shown[0].text, messages::With(messages::kCancelQuestion, movie));
 }
 
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 TEST(RenderProgram, BatchRendersBothFormats)
 {
     const std::string folder = framefiles::Folder("batch");
@@ -191,7 +199,9 @@ TEST(RenderProgram, BatchRendersBothFormats)
     EXPECT_EQ(mov.status, 0) << mov.err << mov.out;
     EXPECT_NE(mov.err.find(messages::With(messages::kMovieCreated, folder + "a.mov")), std::string::npos);
     EXPECT_EQ(movieprobe::ProbeMovie(folder + "a.mov").packets.size(), 3u);
-    EXPECT_NE(mov.err.find("strobix: 100% (3 of 3 frames)\n"), std::string::npos) << mov.err;
+    EXPECT_LT(mov.err.find("strobix: 100% (3 of 3 frames)\n"), mov.err.find(messages::With(messages::kMovieCreated, folder + "a.mov")))
+        << "where the render ended comes before the messages that end it" << mov.err;
+    EXPECT_EQ(CountOf(mov.err, "100%"), 1u) << mov.err;
     EXPECT_EQ(mov.err.find("(4 of 3"), std::string::npos) << "never more frames than the total";
 
     ProgramRun wmv = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.wmv") + " --quality low");
@@ -205,14 +215,6 @@ TEST(RenderProgram, BatchRendersBothFormats)
     EXPECT_NE(refused.status, 0);
     EXPECT_NE(refused.err.find("Please enter an integer between 16 and 2048."), std::string::npos);
     EXPECT_FALSE(fs::exists(folder + "b.mov"));
-}
-
-size_t CountOf(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 TEST(RenderProgram, FailedFramesAreToldAsRangesWithTheirReason)

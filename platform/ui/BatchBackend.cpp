@@ -28,10 +28,10 @@ int PercentDone(const RenderStatus& status)
     return status.frameTotal > 0 ? static_cast<int>(FramesDone(status) * 100 / status.frameTotal) : 100;
 }
 
-void PrintProgress(const RenderStatus& status)
+std::string ProgressText(const RenderStatus& status)
 {
-    std::fprintf(stderr, "%s: %d%% (%lld of %lld frames)\n", ProgramName(), PercentDone(status), FramesDone(status),
-                 status.frameTotal);
+    return std::string(ProgramName()) + ": " + std::to_string(PercentDone(status)) + "% (" +
+           std::to_string(FramesDone(status)) + " of " + std::to_string(status.frameTotal) + " frames)";
 }
 
 // One line redrawn in place: frames, frames per second and the time left.
@@ -50,6 +50,8 @@ BatchBackend::BatchBackend(Rule rule) : rule(std::move(rule)) {}
 
 Answer BatchBackend::ShowMessage(const Message& message)
 {
+    if (running)
+        ShowWhereTheRenderIs();
     progressLine.End();
     PrintMessage(stderr, message);
     return rule ? rule(message) : DefaultAnswer(message.buttons);
@@ -65,9 +67,11 @@ DialogResult BatchBackend::RunParameters(RenderParameters& parameters)
 
 void BatchBackend::RunRenderWindow(RenderSession& session)
 {
-    const bool onTerminal = isatty(STDERR_FILENO) != 0;
+    onTerminal = isatty(STDERR_FILENO) != 0;
+    running = &session;
+    lastShown.clear();
     StopSignal stopSignal;
-    const Clock::time_point start = Clock::now();
+    start = Clock::now();
     Clock::time_point drawn = start;
     int reported = 0;
     while (session.IsRunning()) {
@@ -82,11 +86,33 @@ void BatchBackend::RunRenderWindow(RenderSession& session)
             DrawProgress(progressLine, status, start);
         } else if (!onTerminal && PercentDone(status) / 10 > reported / 10 && PercentDone(status) < 100) {
             reported = PercentDone(status);
-            PrintProgress(status);
+            PrintProgressLine(status);
         }
     }
     progressLine.End();
-    PrintProgress(session.Status());
+    ShowWhereTheRenderIs();
+    running = nullptr;
+}
+
+// The last progress line says where the render ended, before the messages
+// that end it: printed when the render moved on since the last line shown.
+void BatchBackend::ShowWhereTheRenderIs()
+{
+    const RenderStatus status = running->Status();
+    if (ProgressText(status) == lastShown)
+        return;
+    if (onTerminal && progressLine.IsOpen()) {
+        DrawProgress(progressLine, status, start);
+        lastShown = ProgressText(status);
+        return;
+    }
+    PrintProgressLine(status);
+}
+
+void BatchBackend::PrintProgressLine(const RenderStatus& status)
+{
+    lastShown = ProgressText(status);
+    std::fprintf(stderr, "%s\n", lastShown.c_str());
 }
 
 }  // namespace platform::ui

@@ -5,10 +5,12 @@
 // to its end or until SIGINT, SIGTERM or SIGHUP, which stop it keeping the
 // movie. Progress goes to standard error: every tenth of the render as a line
 // of its own, or, on a terminal, one line redrawn at most once a second with
-// the frames per second and the time left; the last line says where the
-// render ended.
+// the frames per second and the time left; the last line, before the
+// messages that end the render, says where it ended.
 #include "ProgressLine.h"
 #include "UserInterface.h"
+
+#include <chrono>
 
 namespace platform::ui {
 
@@ -25,9 +27,20 @@ public:
     void RunRenderWindow(RenderSession& session) override;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void ShowWhereTheRenderIs();
+    void PrintProgressLine(const RenderStatus& status);
+
     Rule rule;
     // The progress line redrawn in place on a terminal.
     ProgressLine progressLine;
+    // The render under way, whether standard error is a terminal, when the
+    // render began and the progress last shown.
+    RenderSession* running = nullptr;
+    bool onTerminal = false;
+    Clock::time_point start;
+    std::string lastShown;
 };
 
 }  // namespace platform::ui

@@ -13,6 +13,7 @@ public:
     void Draw(FILE* stream, const std::string& text);
     // Breaks the line when one is drawn.
     void End();
+    bool IsOpen() const { return stream != nullptr; }
 
     // "12.5 fps, ETA 0:01:23": the rate so far and the time the frames left
     // take at that rate.
