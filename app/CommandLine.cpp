@@ -25,7 +25,7 @@ bool ParseNumber(const std::string& text, Number& value)
 bool IsValueOption(const std::string& name)
 {
     return name == "-o" || name == "--output" || name == "--format" || name == "--fps" || name == "--width" ||
-           name == "--quality" || name == "--missing";
+           name == "--quality" || name == "--missing" || name == "--threads";
 }
 
 }  // namespace
@@ -75,6 +75,9 @@ const char* CommandLine::Usage()
            "  --missing skip|hold  what the movie shows for a frame that cannot be read: skip\n"
            "                       leaves it out (the default), hold shows the frame before it\n"
            "                       for its time, so that the movie keeps its length\n"
+           "  --threads N          threads the render uses, 1 to 64 (default: the cores\n"
+           "                       available); with more than one, frames are read and\n"
+           "                       scaled ahead while the frame before is compressed\n"
            "  -h, --help           show this help and end\n"
            "  --version            show the program's version and end\n"
            "\n"
@@ -184,6 +187,13 @@ bool CommandLine::TakeValueOption(const std::string& name, const std::string& va
         if (!ParseNumber(value, pixels))
             return Refuse("--width takes a whole number of pixels, not " + value);
         width = pixels;
+        return true;
+    }
+    if (name == "--threads") {
+        unsigned count = 0;
+        if (!ParseNumber(value, count) || count < 1 || count > kMaxThreads)
+            return Refuse("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads) + ", not " + value);
+        threads = count;
         return true;
     }
     if (name == "--missing") {

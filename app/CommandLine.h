@@ -20,6 +20,9 @@ public:
     // A frame that cannot be read is shown as the frame before it (true) or
     // left out of the movie (false).
     bool HoldMissing() const { return holdMissing; }
+    // Threads for the render, when given (1 to kMaxThreads).
+    const std::optional<unsigned>& Threads() const { return threads; }
+    static constexpr unsigned kMaxThreads = 64;
     // Values given for the rendering parameters; the others keep what the
     // parameters dialog proposes.
     const std::optional<std::string>& Output() const { return output; }
@@ -54,5 +57,6 @@ private:
     std::optional<float> frameRate;
     std::optional<unsigned> width;
     std::optional<int> quality;
+    std::optional<unsigned> threads;
     std::string error;
 };

@@ -106,14 +106,15 @@ bool RenderDriver::RenderNextFrame()
         inStep = false;
         return false;
     }
-    const FrameList::Position at = nextFrame;
-    const std::string path = job.frames.PathAt(at);
     job.frames.Advance(nextFrame);
-    currentPath = path;
-
-    image = FrameSource::OpenFrame(path);
-    if (!image || !FrameSource::PrepareFrame(*image, path, job.movieWidth))
-        return FrameError(path, at, image != nullptr);
+    if (!pipeline)
+        pipeline = std::make_unique<FramePipeline>(job.frames, job.movieWidth, FramePipeline::WorkersFor(job.threads),
+                                                   FramePipeline::LookaheadFor(job.threads));
+    FramePipeline::Frame frame = pipeline->Take();
+    currentPath = frame.path;
+    image = std::move(frame.image);
+    if (!frame.ready)
+        return FrameError(currentPath, frame.at, image != nullptr);
     CloseSkippedRun();
     if (firstFrame) {
         job.frameHeader.height = -static_cast<int32_t>(image->GetHeight());
@@ -351,6 +352,8 @@ bool RenderDriver::CloseMovie()
     if (movieClosed)
         return movieKept;
     movieClosed = true;
+    // Frames read ahead are dropped, never written.
+    pipeline.reset();
     CloseSkippedRun();
     if (!FinishWriter()) {
         ReportWriteError();

@@ -1,12 +1,14 @@
 #pragma once
 // The render driver: what the render window does while it runs. Each idle
-// turn reads one frame through the frame source, copies it into the one
+// turn takes the next frame, read through the frame source (ahead, on worker
+// threads, when the job has more than one thread), copies it into the one
 // shared 32-bit frame bitmap and hands that to the movie writer of the chosen
 // output; the window offers pause, stop (keep the movie) and cancel (remove
 // it). It knows no toolkit: a backend of the user interface layer runs the
 // window around it.
 #include "DibSection.h"
 #include "FrameList.h"
+#include "FramePipeline.h"
 #include "MovWriter.h"
 #include "RenderJob.h"
 #include "TImage.h"
@@ -110,6 +112,8 @@ private:
     bool inStep = false;
     bool firstFrame = true;
     std::string currentPath;
+    // Reads frames ahead on worker threads; made at the first frame.
+    std::unique_ptr<FramePipeline> pipeline;
     std::unique_ptr<TImage> image;
     unsigned bufferLength = 0;
     std::unique_ptr<platform::bitmap::MemoryDC> memoryDC;

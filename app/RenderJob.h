@@ -25,4 +25,7 @@ struct RenderJob {
     // A frame that is skipped leaves the previous frame on screen for its
     // time (true) or is left out of the movie (false).
     bool holdMissing = false;
+    // Threads the render uses: 1 reads each frame when it is written, more
+    // read frames ahead on the others.
+    unsigned threads = 1;
 };

@@ -8,6 +8,7 @@
 #include "RenderDriver.h"
 #include "ScriptReader.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,16 @@
 namespace ui = platform::ui;
 
 namespace {
+
+// The cores this process may run on, at most the threads a render takes.
+unsigned AvailableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return 1;
+    return std::clamp(static_cast<unsigned>(CPU_COUNT(&cores)), 1u, CommandLine::kMaxThreads);
+}
 
 std::unique_ptr<ui::Backend> ChooseBackend(const CommandLine& commandLine)
 {
@@ -161,6 +172,7 @@ bool StrobixApp::InitInstance(const CommandLine& commandLine)
     settings.Load();
     stopOnError = commandLine.StopOnError();
     holdMissing = commandLine.HoldMissing();
+    threads = commandLine.Threads().value_or(AvailableCores());
     int64_t totalFrames = 0;
     if (!LoadScript(commandLine.ScriptPath(), totalFrames))
         return false;
@@ -292,6 +304,7 @@ RenderJob StrobixApp::MakeJob(const ui::RenderParameters& parameters)
     job.frameHeader.bitCount = 32;
     job.stopOnError = stopOnError;
     job.holdMissing = holdMissing;
+    job.threads = threads;
     ExpandPlaylist(job.frames);
     return job;
 }

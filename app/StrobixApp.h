@@ -61,6 +61,7 @@ private:
     int exitStatus = kSuccess;
     bool stopOnError = false;
     bool holdMissing = false;
+    unsigned threads = 1;
 };
 
 // Puts the values given on the command line over the dialog's proposals.

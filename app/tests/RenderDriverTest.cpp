@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace ui = platform::ui;
 
@@ -25,9 +27,10 @@ struct Rendered {
 };
 
 RenderJob Job(const std::string& movie, const std::vector<std::string>& lines, float rate = 24.0f,
-              int format = RenderJob::kQuickTime, unsigned width = 64)
+              int format = RenderJob::kQuickTime, unsigned width = 64, unsigned threads = 1)
 {
     RenderJob job;
+    job.threads = threads;
     job.frameRate = rate;
     job.movieFileName = movie;
     job.outputFormat = format;
@@ -184,6 +187,8 @@ TEST(RenderDriver, TheLastWindowsMediaFrameLastsAFullFrame)
     EXPECT_NEAR(movieprobe::ProbeMovie(wmv).seconds, 4.0, 0.0005);
 }
 
+// The same with frames read ahead on worker threads: a frame that fails is
+// asked about at its turn, and the frames read ahead of an end are dropped.
 TEST(RenderDriver, FrameErrorsSkipOrEnd)
 {
     const std::string folder = framefiles::Folder("errors");
@@ -191,26 +196,33 @@ TEST(RenderDriver, FrameErrorsSkipOrEnd)
     std::filesystem::remove(folder + "shot.0002.tga");
     const std::string missing = folder + "shot.0002.tga";
 
-    Rendered skipped = Render(Job(folder + "skip.mov", {line}), {ui::Answer::Yes});
-    EXPECT_EQ(skipped.framesWritten, 2);
-    EXPECT_EQ(skipped.frameCounter, 4);  // the missing frame counts; the last step finds the end
-    ASSERT_EQ(skipped.shown.size(), 2u);
-    EXPECT_EQ(skipped.shown[0].text, messages::With(messages::kFrameError, missing));
-    EXPECT_FALSE(skipped.endedOnError);
-    EXPECT_EQ(movieprobe::ProbeMovie(folder + "skip.mov").packets.size(), 2u);
+    for (unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(threads);
+        auto job = [&](const std::string& name, const std::vector<std::string>& lines) {
+            return Job(folder + name, lines, 24.0f, RenderJob::kQuickTime, 64, threads);
+        };
+        Rendered skipped = Render(job("skip.mov", {line}), {ui::Answer::Yes});
+        EXPECT_EQ(skipped.framesWritten, 2);
+        EXPECT_EQ(skipped.frameCounter, 4);  // the missing frame counts; the last step finds the end
+        ASSERT_EQ(skipped.shown.size(), 2u);
+        EXPECT_EQ(skipped.shown[0].text, messages::With(messages::kFrameError, missing));
+        EXPECT_FALSE(skipped.endedOnError);
+        const movieprobe::Probe probe = movieprobe::ProbeMovie(folder + "skip.mov");
+        EXPECT_EQ(movieprobe::Times(probe), (std::vector<int64_t>{0, 25})) << "no gap where the frame was skipped";
 
-    Rendered ended = Render(Job(folder + "end.mov", {line}), {ui::Answer::No});
-    EXPECT_EQ(ended.result, RenderDriver::Result::Ok);
-    EXPECT_TRUE(ended.endedOnError);
-    ASSERT_EQ(ended.shown.size(), 1u);  // no open question after an error ended it
-    EXPECT_EQ(movieprobe::ProbeMovie(folder + "end.mov").packets.size(), 1u);
+        Rendered ended = Render(job("end.mov", {line}), {ui::Answer::No});
+        EXPECT_EQ(ended.result, RenderDriver::Result::Ok);
+        EXPECT_TRUE(ended.endedOnError);
+        ASSERT_EQ(ended.shown.size(), 1u);  // no open question after an error ended it
+        EXPECT_EQ(movieprobe::ProbeMovie(folder + "end.mov").packets.size(), 1u);
 
-    Rendered none = Render(Job(folder + "none.mov", {"\"" + folder + "absent.#.tga\" 1 2"}),
-                           {ui::Answer::Yes, ui::Answer::Yes});
-    EXPECT_TRUE(none.endedOnError);
-    ASSERT_EQ(none.shown.size(), 3u);
-    EXPECT_EQ(none.shown[2].text, messages::kNoFrameRendered);
-    EXPECT_FALSE(std::filesystem::exists(folder + "none.mov"));
+        Rendered none = Render(job("none.mov", {"\"" + folder + "absent.#.tga\" 1 2"}),
+                               {ui::Answer::Yes, ui::Answer::Yes});
+        EXPECT_TRUE(none.endedOnError);
+        ASSERT_EQ(none.shown.size(), 3u);
+        EXPECT_EQ(none.shown[2].text, messages::kNoFrameRendered);
+        EXPECT_FALSE(std::filesystem::exists(folder + "none.mov"));
+    }
 }
 
 TEST(RenderDriver, SmallerFramesArePaddedLargerOnesCut)
@@ -238,45 +250,63 @@ TEST(RenderDriver, SmallerFramesArePaddedLargerOnesCut)
     EXPECT_LT(cut[2], 60);
 }
 
+// With frames read ahead the commands still act between frames: the frames
+// waiting in the full queue are dropped, never written.
 TEST(RenderDriver, PauseStopAndCancel)
 {
     const std::string folder = framefiles::Folder("commands");
-    const std::string line = framefiles::WriteSequence(folder, "shot", 4, 64, 48);
+    const std::string line = framefiles::WriteSequence(folder, "shot", 8, 64, 48);
+    // Long enough for the workers to fill the queue before the command.
+    const auto letQueueFill = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
 
-    // Stop answered No stays paused until Pause is pressed again.
-    bool sawPausedAfterNo = false;
-    Rendered resumed = Render(Job(folder + "resumed.mov", {line}), {ui::Answer::No},
-                              0, [&](ui::RenderSession& session, int turn) {
-                                  if (turn == 1)
-                                      session.Stop();
-                                  if (turn == 3) {
-                                      sawPausedAfterNo = session.Status().paused;
-                                      session.TogglePause();
-                                  }
-                              });
-    EXPECT_TRUE(sawPausedAfterNo);
-    EXPECT_EQ(resumed.framesWritten, 4);
-    EXPECT_EQ(resumed.shown[0].text, messages::With(messages::kStopQuestion, folder + "resumed.mov"));
+    for (unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(threads);
+        auto job = [&](const std::string& name) {
+            return Job(folder + name, {line}, 24.0f, RenderJob::kQuickTime, 64, threads);
+        };
+        // Stop answered No stays paused until Pause is pressed again.
+        bool sawPausedAfterNo = false;
+        Rendered resumed = Render(job("resumed.mov"), {ui::Answer::No}, 0, [&](ui::RenderSession& session, int turn) {
+            if (turn == 1) {
+                letQueueFill();
+                session.Stop();
+            }
+            if (turn == 3) {
+                sawPausedAfterNo = session.Status().paused;
+                session.TogglePause();
+            }
+        });
+        EXPECT_TRUE(sawPausedAfterNo);
+        EXPECT_EQ(resumed.framesWritten, 8);
+        EXPECT_EQ(resumed.shown[0].text, messages::With(messages::kStopQuestion, folder + "resumed.mov"));
+        EXPECT_EQ(movieprobe::Times(movieprobe::ProbeMovie(folder + "resumed.mov")),
+                  (std::vector<int64_t>{0, 25, 50, 75, 100, 125, 150, 175}));
 
-    Rendered stopped = Render(Job(folder + "stopped.mov", {line}), {ui::Answer::Yes, ui::Answer::No}, 0,
-                              [](ui::RenderSession& session, int turn) {
-                                  if (turn == 2)
-                                      session.Stop();
-                              });
-    EXPECT_EQ(stopped.result, RenderDriver::Result::Ok);
-    EXPECT_EQ(stopped.framesWritten, 2);
-    ASSERT_EQ(stopped.shown.size(), 2u);
-    EXPECT_EQ(stopped.shown[1].text, messages::With(messages::kOpenMovie, folder + "stopped.mov"));
-    EXPECT_EQ(movieprobe::ProbeMovie(folder + "stopped.mov").packets.size(), 2u);
+        Rendered stopped = Render(job("stopped.mov"), {ui::Answer::Yes, ui::Answer::No}, 0,
+                                  [&](ui::RenderSession& session, int turn) {
+                                      if (turn == 2) {
+                                          letQueueFill();
+                                          session.Stop();
+                                      }
+                                  });
+        EXPECT_EQ(stopped.result, RenderDriver::Result::Ok);
+        EXPECT_EQ(stopped.framesWritten, 2);
+        ASSERT_EQ(stopped.shown.size(), 2u);
+        EXPECT_EQ(stopped.shown[1].text, messages::With(messages::kOpenMovie, folder + "stopped.mov"));
+        EXPECT_EQ(movieprobe::ProbeMovie(folder + "stopped.mov").packets.size(), 2u);
 
-    Rendered cancelled = Render(Job(folder + "cancelled.mov", {line}), {ui::Answer::Yes}, 0,
-                                [](ui::RenderSession& session, int turn) {
-                                    if (turn == 2)
-                                        session.Cancel();
-                                });
-    EXPECT_EQ(cancelled.result, RenderDriver::Result::Cancel);
-    ASSERT_EQ(cancelled.shown.size(), 1u);
-    EXPECT_EQ(cancelled.shown[0].text, messages::With(messages::kCancelQuestion, folder + "cancelled.mov"));
+        Rendered cancelled = Render(job("cancelled.mov"), {ui::Answer::Yes}, 0,
+                                    [&](ui::RenderSession& session, int turn) {
+                                        if (turn == 2) {
+                                            letQueueFill();
+                                            session.Cancel();
+                                        }
+                                    });
+        EXPECT_EQ(cancelled.result, RenderDriver::Result::Cancel);
+        ASSERT_EQ(cancelled.shown.size(), 1u);
+        EXPECT_EQ(cancelled.shown[0].text, messages::With(messages::kCancelQuestion, folder + "cancelled.mov"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "cancelled.mov"));
+    }
 }
 
 TEST(RenderDriver, BitmapThatCannotBeCreatedEndsTheRender)

@@ -319,6 +319,38 @@ TEST(RenderProgram, MissingFramesHeldKeepTheMovieLength)
     EXPECT_EQ(movieprobe::Durations(movieprobe::ProbeMovie(folder + "b.mov")), (std::vector<int64_t>{25, 25, 25}));
 }
 
+// Frames read ahead on worker threads give the very movie the sequential
+// render writes, skipped frame and all.
+TEST(RenderProgram, EveryThreadCountWritesTheSameMovie)
+{
+    const std::string folder = framefiles::Folder("threads");
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 9, 96, 64));
+    fs::remove(folder + "a.0004.tga");
+    for (const char* format : {"mov", "wmv"}) {
+        const std::string sequential = folder + "t1." + format;
+        ProgramRun one = RunStrobix("--batch --threads 1 -s " + Quote(script) + " -o " + Quote(sequential));
+        ASSERT_EQ(one.status, 3) << one.err;
+        for (const char* threads : {"2", "3", "4"}) {
+            const std::string movie = folder + "t" + threads + "." + format;
+            ProgramRun run = RunStrobix("--batch --threads " + std::string(threads) + " -s " + Quote(script) + " -o " +
+                                        Quote(movie));
+            EXPECT_EQ(run.status, 3) << run.err;
+            std::string told = run.err;
+            for (size_t at = told.find(movie); at != std::string::npos; at = told.find(movie, at))
+                told.replace(at, movie.size(), sequential);
+            EXPECT_EQ(told, one.err) << "the same messages in the same order";
+            if (std::string(format) == "mov")
+                EXPECT_EQ(ReadFile(movie), ReadFile(sequential)) << threads << " threads";
+            else
+                EXPECT_EQ(movieprobe::DecodeFrames(movie, 96, 64), movieprobe::DecodeFrames(sequential, 96, 64))
+                    << threads << " threads";
+        }
+    }
+    ProgramRun refused = RunStrobix("--batch --threads 0 -s " + Quote(script));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--threads takes a whole number from 1 to 64, not 0"), std::string::npos) << refused.err;
+}
+
 // A frame whose sizes wrap 32-bit arithmetic (a TIFF row of gigabytes in a
 // few hundred kilobytes) is refused and told; the frames around it are
 // rendered.
