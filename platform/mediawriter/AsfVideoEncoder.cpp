@@ -4,16 +4,16 @@
 
 #include "imaging/BgrxToYuv420.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-#include <libavutil/mathematics.h>
-#include <libswscale/swscale.h>
-}
+#include "AvLibrary.h"
 
 namespace platform::mediawriter {
 namespace {
+
+// The codec library; loaded before the first encoder is made.
+const AvLibrary& Av()
+{
+    return *AvLibrary::Get();
+}
 
 constexpr int64_t kUnitsPerMillisecond = kTimeUnitsPerSecond / 1000;
 constexpr AVRational kMilliseconds{1, 1000};
@@ -32,28 +32,28 @@ AVPixelFormat SourceFormat(PixelLayout layout)
 
 void AsfVideoEncoder::Deleter::operator()(AVCodecContext* context) const
 {
-    avcodec_free_context(&context);
+    Av().avcodec_free_context(&context);
 }
 
 void AsfVideoEncoder::Deleter::operator()(AVFormatContext* context) const
 {
-    avio_closep(&context->pb);
-    avformat_free_context(context);
+    Av().avio_closep(&context->pb);
+    Av().avformat_free_context(context);
 }
 
 void AsfVideoEncoder::Deleter::operator()(AVFrame* frame) const
 {
-    av_frame_free(&frame);
+    Av().av_frame_free(&frame);
 }
 
 void AsfVideoEncoder::Deleter::operator()(AVPacket* packet) const
 {
-    av_packet_free(&packet);
+    Av().av_packet_free(&packet);
 }
 
 void AsfVideoEncoder::Deleter::operator()(SwsContext* context) const
 {
-    sws_freeContext(context);
+    Av().sws_freeContext(context);
 }
 
 AsfVideoEncoder::AsfVideoEncoder(const VideoInput& input) : input(input) {}
@@ -65,7 +65,9 @@ std::unique_ptr<AsfVideoEncoder> AsfVideoEncoder::Open(const std::string& path, 
 {
     // The codec's and the muxer's own log lines would reach the user's
     // terminal; every failure comes back to the caller as a result instead.
-    av_log_set_level(AV_LOG_QUIET);
+    if (!AvLibrary::Get())
+        return nullptr;
+    Av().av_log_set_level(AV_LOG_QUIET);
     std::unique_ptr<AsfVideoEncoder> encoder(new AsfVideoEncoder(input));
     const bool opened = encoder->CreateFormat(path) && encoder->OpenCodec(bitRate) && encoder->OpenConverter() &&
                         encoder->OpenFile(path);
@@ -87,23 +89,23 @@ bool AsfVideoEncoder::Succeeded(int result)
 bool AsfVideoEncoder::CreateFormat(const std::string& path)
 {
     AVFormatContext* context = nullptr;
-    if (avformat_alloc_output_context2(&context, nullptr, "asf", path.c_str()) < 0)
+    if (Av().avformat_alloc_output_context2(&context, nullptr, "asf", path.c_str()) < 0)
         return false;
     format.reset(context);
-    stream = avformat_new_stream(context, nullptr);
+    stream = Av().avformat_new_stream(context, nullptr);
     return stream != nullptr;
 }
 
 bool AsfVideoEncoder::OpenCodec(uint32_t bitRate)
 {
-    const AVCodec* wmv2 = avcodec_find_encoder(AV_CODEC_ID_WMV2);
+    const AVCodec* wmv2 = Av().avcodec_find_encoder(AV_CODEC_ID_WMV2);
     if (!wmv2)
         return false;
-    codec.reset(avcodec_alloc_context3(wmv2));
+    codec.reset(Av().avcodec_alloc_context3(wmv2));
     if (!codec)
         return false;
     AVRational period;
-    av_reduce(&period.num, &period.den, input.averageTimePerFrame, kTimeUnitsPerSecond, INT32_MAX);
+    Av().av_reduce(&period.num, &period.den, input.averageTimePerFrame, kTimeUnitsPerSecond, INT32_MAX);
     codec->width = input.width;
     codec->height = input.height;
     codec->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -113,37 +115,37 @@ bool AsfVideoEncoder::OpenCodec(uint32_t bitRate)
     codec->thread_count = 1;
     if (format->oformat->flags & AVFMT_GLOBALHEADER)
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(codec.get(), wmv2, nullptr) < 0)
+    if (Av().avcodec_open2(codec.get(), wmv2, nullptr) < 0)
         return false;
     stream->time_base = kMilliseconds;
-    return avcodec_parameters_from_context(stream->codecpar, codec.get()) >= 0;
+    return Av().avcodec_parameters_from_context(stream->codecpar, codec.get()) >= 0;
 }
 
 bool AsfVideoEncoder::OpenConverter()
 {
     if (input.layout != PixelLayout::Bgrx32) {
-        converter.reset(sws_getContext(input.width, input.height, SourceFormat(input.layout), input.width,
+        converter.reset(Av().sws_getContext(input.width, input.height, SourceFormat(input.layout), input.width,
                                        input.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!converter)
             return false;
     }
-    frame.reset(av_frame_alloc());
-    packet.reset(av_packet_alloc());
+    frame.reset(Av().av_frame_alloc());
+    packet.reset(Av().av_packet_alloc());
     if (!frame || !packet)
         return false;
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = input.width;
     frame->height = input.height;
-    return av_frame_get_buffer(frame.get(), 0) >= 0;
+    return Av().av_frame_get_buffer(frame.get(), 0) >= 0;
 }
 
 bool AsfVideoEncoder::OpenFile(const std::string& path)
 {
-    if (!Succeeded(avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)))
+    if (!Succeeded(Av().avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)))
         return false;
-    if (Succeeded(avformat_write_header(format.get(), nullptr)))
+    if (Succeeded(Av().avformat_write_header(format.get(), nullptr)))
         return true;
-    avio_closep(&format->pb);
+    Av().avio_closep(&format->pb);
     std::remove(path.c_str());
     return false;
 }
@@ -163,7 +165,7 @@ void AsfVideoEncoder::Convert(const uint8_t* pixels)
                                                   frame->linesize[0], frame->linesize[1], frame->linesize[2]});
         return;
     }
-    sws_scale(converter.get(), &source, &sourceStride, 0, input.height, frame->data, frame->linesize);
+    Av().sws_scale(converter.get(), &source, &sourceStride, 0, input.height, frame->data, frame->linesize);
 }
 
 bool AsfVideoEncoder::Encode(const uint8_t* pixels, uint64_t sampleTime, bool keyFrame)
@@ -173,12 +175,12 @@ bool AsfVideoEncoder::Encode(const uint8_t* pixels, uint64_t sampleTime, bool ke
         static_cast<int64_t>(milliseconds) <= lastMilliseconds)
         return false;
     // The encoder may still hold the previous picture's buffer.
-    if (av_frame_make_writable(frame.get()) < 0)
+    if (Av().av_frame_make_writable(frame.get()) < 0)
         return false;
     Convert(pixels);
     frame->pts = framesSent;
     frame->pict_type = keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    if (avcodec_send_frame(codec.get(), frame.get()) < 0)
+    if (Av().avcodec_send_frame(codec.get(), frame.get()) < 0)
         return false;
     ++framesSent;
     lastMilliseconds = static_cast<int64_t>(milliseconds);
@@ -189,19 +191,19 @@ bool AsfVideoEncoder::Encode(const uint8_t* pixels, uint64_t sampleTime, bool ke
 bool AsfVideoEncoder::WritePackets()
 {
     for (;;) {
-        const int received = avcodec_receive_packet(codec.get(), packet.get());
+        const int received = Av().avcodec_receive_packet(codec.get(), packet.get());
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return true;
         if (received < 0 || pendingTimes.empty())
             return false;
-        packet->pts = av_rescale_q(pendingTimes.front(), kMilliseconds, stream->time_base);
+        packet->pts = Av().av_rescale_q(pendingTimes.front(), kMilliseconds, stream->time_base);
         packet->dts = packet->pts;
         // Each frame lasts one frame period, the last one too.
         packet->duration = (input.averageTimePerFrame + kUnitsPerMillisecond / 2) / kUnitsPerMillisecond;
         packet->stream_index = stream->index;
         pendingTimes.pop_front();
-        const int written = av_write_frame(format.get(), packet.get());
-        av_packet_unref(packet.get());
+        const int written = Av().av_write_frame(format.get(), packet.get());
+        Av().av_packet_unref(packet.get());
         if (!Succeeded(written))
             return false;
     }
@@ -209,9 +211,9 @@ bool AsfVideoEncoder::WritePackets()
 
 bool AsfVideoEncoder::Finish()
 {
-    bool drained = avcodec_send_frame(codec.get(), nullptr) >= 0 && WritePackets();
-    const bool trailer = Succeeded(av_write_trailer(format.get()));
-    const bool closed = Succeeded(avio_closep(&format->pb));
+    bool drained = Av().avcodec_send_frame(codec.get(), nullptr) >= 0 && WritePackets();
+    const bool trailer = Succeeded(Av().av_write_trailer(format.get()));
+    const bool closed = Succeeded(Av().avio_closep(&format->pb));
     return drained && trailer && closed;
 }
 
