@@ -175,11 +175,11 @@ void CodeBlockDecoder::Decode(const CodeBlockJob& job, int32_t* out, size_t stri
     Store(out, stride);
 }
 
-void CodeBlockDecoder::BecomeSignificant(size_t i, size_t coefficient, unsigned plane)
+void CodeBlockDecoder::BecomeSignificant(MqDecoder& mq, size_t i, size_t coefficient, unsigned plane)
 {
     uint16_t& flags = flags_[i];
     const SignContext sign = kSignTable[SignIndex(flags)];
-    const bool negative = (mq_.Decode(sign.context) ^ sign.flip) != 0;
+    const bool negative = (mq.Decode(sign.context) ^ sign.flip) != 0;
     flags |= kSignificant | (negative ? kNegative : 0);
     magnitudes_[coefficient] = 3u << plane;
     const size_t s = flagStride_;
@@ -195,6 +195,8 @@ void CodeBlockDecoder::BecomeSignificant(size_t i, size_t coefficient, unsigned 
 
 void CodeBlockDecoder::SignificancePass(unsigned plane)
 {
+    // A local copy of the decoder keeps its registers out of memory.
+    MqDecoder mq = mq_;
     for (unsigned y0 = 0; y0 < height_; y0 += 4) {
         const unsigned rows = std::min(4u, height_ - y0);
         for (unsigned x = 0; x < width_; ++x) {
@@ -203,16 +205,19 @@ void CodeBlockDecoder::SignificancePass(unsigned plane)
                 const uint16_t flags = flags_[i];
                 if ((flags & kSignificant) || !(flags & kNeighbours))
                     continue;
-                if (mq_.Decode(zeroContexts_[flags & kNeighbours]))
-                    BecomeSignificant(i, size_t{y} * width_ + x, plane);
+                if (mq.Decode(zeroContexts_[flags & kNeighbours]))
+                    BecomeSignificant(mq, i, size_t{y} * width_ + x, plane);
                 flags_[i] |= kVisited;
             }
         }
     }
+    mq_ = mq;
 }
 
 void CodeBlockDecoder::RefinementPass(unsigned plane)
 {
+    // A local copy of the decoder keeps its registers out of memory.
+    MqDecoder mq = mq_;
     const uint32_t step = 1u << plane;
     for (unsigned y0 = 0; y0 < height_; y0 += 4) {
         const unsigned rows = std::min(4u, height_ - y0);
@@ -226,15 +231,18 @@ void CodeBlockDecoder::RefinementPass(unsigned plane)
                                          : (flags & kNeighbours) ? kFirstRefinementContext + 1
                                                                  : kFirstRefinementContext;
                 uint32_t& magnitude = magnitudes_[size_t{y} * width_ + x];
-                magnitude = mq_.Decode(context) ? magnitude + step : magnitude - step;
+                magnitude = mq.Decode(context) ? magnitude + step : magnitude - step;
                 flags_[i] |= kRefined;
             }
         }
     }
+    mq_ = mq;
 }
 
 void CodeBlockDecoder::CleanupPass(unsigned plane)
 {
+    // A local copy of the decoder keeps its registers out of memory.
+    MqDecoder mq = mq_;
     constexpr uint16_t kQuiet = kSignificant | kVisited | kNeighbours;
     for (unsigned y0 = 0; y0 < height_; y0 += 4) {
         const unsigned rows = std::min(4u, height_ - y0);
@@ -244,24 +252,25 @@ void CodeBlockDecoder::CleanupPass(unsigned plane)
             if (rows == 4 && !(flags_[top] & kQuiet) && !(flags_[top + flagStride_] & kQuiet) &&
                 !(flags_[top + 2 * flagStride_] & kQuiet) && !(flags_[top + 3 * flagStride_] & kQuiet)) {
                 // Run-length mode: one symbol for the whole quiet column.
-                if (!mq_.Decode(MqDecoder::kRunLengthContext))
+                if (!mq.Decode(MqDecoder::kRunLengthContext))
                     continue;
-                first = static_cast<unsigned>(mq_.Decode(MqDecoder::kUniformContext)) << 1;
-                first |= static_cast<unsigned>(mq_.Decode(MqDecoder::kUniformContext));
-                BecomeSignificant(top + first * flagStride_, size_t{y0 + first} * width_ + x, plane);
+                first = static_cast<unsigned>(mq.Decode(MqDecoder::kUniformContext)) << 1;
+                first |= static_cast<unsigned>(mq.Decode(MqDecoder::kUniformContext));
+                BecomeSignificant(mq, top + first * flagStride_, size_t{y0 + first} * width_ + x, plane);
                 ++first;
             }
             for (unsigned k = first; k < rows; ++k) {
                 const size_t i = top + k * flagStride_;
                 const uint16_t flags = flags_[i];
                 if (!(flags & (kSignificant | kVisited)) &&
-                    mq_.Decode(zeroContexts_[flags & kNeighbours]))
-                    BecomeSignificant(i, size_t{y0 + k} * width_ + x, plane);
+                    mq.Decode(zeroContexts_[flags & kNeighbours]))
+                    BecomeSignificant(mq, i, size_t{y0 + k} * width_ + x, plane);
             }
             for (unsigned k = 0; k < rows; ++k)
                 flags_[top + k * flagStride_] &= static_cast<uint16_t>(~kVisited);
         }
     }
+    mq_ = mq;
 }
 
 void CodeBlockDecoder::Store(int32_t* out, size_t stride) const

@@ -47,7 +47,7 @@ private:
     // Decodes the sign of the coefficient at flag index i, marks it
     // significant with the magnitude of its first plane and tells its
     // neighbours.
-    void BecomeSignificant(size_t i, size_t coefficient, unsigned plane);
+    void BecomeSignificant(MqDecoder& mq, size_t i, size_t coefficient, unsigned plane);
     void Store(int32_t* out, size_t stride) const;
 
     MqDecoder mq_;

@@ -18,7 +18,7 @@ public:
     // Starts decoding a segment and sets every context to its initial state.
     void Start(const uint8_t* data, size_t length);
 
-    int Decode(unsigned context)
+    __attribute__((always_inline)) int Decode(unsigned context)
     {
         Context& cx = contexts_[context];
         const State& state = kStates[cx.state];
@@ -69,7 +69,7 @@ private:
     };
     static const State kStates[47];
 
-    void Renormalise()
+    __attribute__((always_inline)) void Renormalise()
     {
         do {
             if (ct_ == 0)
