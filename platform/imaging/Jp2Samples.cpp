@@ -7,12 +7,17 @@ namespace {
 
 constexpr Jp2SampleKernels kScalar = {InverseRctScalar, InverseIctScalar, ToBytesScalar,
                                       FloatsToBytesScalar};
+#if STROBIX_IMAGING_AVX2
+constexpr Jp2SampleKernels kVector = {InverseRctAvx2, InverseIctAvx2, ToBytesAvx2, FloatsToBytesAvx2};
+#else
+constexpr Jp2SampleKernels kVector = kScalar;
+#endif
 
 }  // namespace
 
-const Jp2SampleKernels& Jp2SampleKernelsFor(KernelSet)
+const Jp2SampleKernels& Jp2SampleKernelsFor(KernelSet set)
 {
-    return kScalar;
+    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVector : kScalar;
 }
 
 const Jp2SampleKernels& ChosenJp2SampleKernels()
