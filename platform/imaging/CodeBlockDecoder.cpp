@@ -27,6 +27,12 @@ constexpr uint16_t kRefined = 1 << 14;
 constexpr uint16_t kNegative = 1 << 15;
 
 constexpr unsigned kSignContextBase = 9;
+
+// Stripe states: a significant coefficient in the stripe (refinement has
+// work), a coefficient with a significant neighbour (significance
+// propagation has work). Stripes without them are passed over.
+constexpr uint8_t kStripeSignificant = 1;
+constexpr uint8_t kStripeNeighbours = 2;
 constexpr unsigned kFirstRefinementContext = 14;
 constexpr unsigned kRefinementContext = 16;
 
@@ -136,6 +142,7 @@ void CodeBlockDecoder::Reset(const CodeBlockJob& job)
     flagStride_ = size_t{width_} + 2;
     flags_.assign(flagStride_ * (size_t{height_} + 2), 0);
     magnitudes_.assign(size_t{width_} * height_, 0);
+    stripes_.assign((size_t{height_} + 3) / 4, 0);
     switch (job.orientation) {
     case BandOrientation::HL:
         zeroContexts_ = kZeroHighLow.data();
@@ -191,6 +198,13 @@ void CodeBlockDecoder::BecomeSignificant(MqDecoder& mq, size_t i, size_t coeffic
     flags_[i - s + 1] |= kSouthWest;
     flags_[i + s - 1] |= kNorthEast;
     flags_[i + s + 1] |= kNorthWest;
+    const size_t row = coefficient / width_;
+    const size_t stripe = row / 4;
+    stripes_[stripe] |= kStripeSignificant | kStripeNeighbours;
+    if (row % 4 == 0 && stripe > 0)
+        stripes_[stripe - 1] |= kStripeNeighbours;
+    if (row % 4 == 3 && stripe + 1 < stripes_.size())
+        stripes_[stripe + 1] |= kStripeNeighbours;
 }
 
 void CodeBlockDecoder::SignificancePass(unsigned plane)
@@ -198,6 +212,8 @@ void CodeBlockDecoder::SignificancePass(unsigned plane)
     // A local copy of the decoder keeps its registers out of memory.
     MqDecoder mq = mq_;
     for (unsigned y0 = 0; y0 < height_; y0 += 4) {
+        if (!(stripes_[y0 / 4] & kStripeNeighbours))
+            continue;
         const unsigned rows = std::min(4u, height_ - y0);
         for (unsigned x = 0; x < width_; ++x) {
             for (unsigned y = y0; y < y0 + rows; ++y) {
@@ -220,6 +236,8 @@ void CodeBlockDecoder::RefinementPass(unsigned plane)
     MqDecoder mq = mq_;
     const uint32_t step = 1u << plane;
     for (unsigned y0 = 0; y0 < height_; y0 += 4) {
+        if (!(stripes_[y0 / 4] & kStripeSignificant))
+            continue;
         const unsigned rows = std::min(4u, height_ - y0);
         for (unsigned x = 0; x < width_; ++x) {
             for (unsigned y = y0; y < y0 + rows; ++y) {

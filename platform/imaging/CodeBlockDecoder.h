@@ -58,6 +58,8 @@ private:
     // One flag word per coefficient with a border of one all round.
     std::vector<uint16_t> flags_;
     std::vector<uint32_t> magnitudes_;
+    // Per stripe of four rows, which passes have work in it.
+    std::vector<uint8_t> stripes_;
 };
 
 }  // namespace platform::imaging
