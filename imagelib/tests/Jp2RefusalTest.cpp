@@ -8,6 +8,7 @@
 #include <random>
 
 #include "Jp2Fixtures.h"
+#include "jp2/ByteSource.h"
 #include "jp2/JP2Decoder.h"
 #include "jp2/JP2Exception.h"
 
@@ -178,6 +179,19 @@ TEST(Jp2Refusal, EditedFileStructureIsRefused)
         WriteBytes(path, bytes);
         EXPECT_TRUE(RefusedWith(path, edit.kind, edit.code)) << edit.name;
     }
+}
+
+TEST(Jp2Damage, BlocksOf2To31BytesAreRefusedAndReadsStopAtTheEnd)
+{
+    const uint8_t bytes[3] = {1, 2, 3};
+    EXPECT_THROW(jp2::ByteSource(bytes, INT32_MAX), jp2::DecoderInconsistency);
+    jp2::ByteSource source(bytes, INT32_MAX - 1);
+    EXPECT_EQ(source.U8(), 1);
+    jp2::ByteSource small(bytes, 3);
+    EXPECT_EQ(small.U16(), 0x0102);
+    EXPECT_THROW(small.U16(), jp2::ByteInputException);
+    EXPECT_EQ(small.U8(), 3);
+    EXPECT_THROW(small.U8(), jp2::ByteInputException);
 }
 
 TEST(Jp2Damage, TileLengthZeroRunsToTheEndOfTheCodestream)
