@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace platform::imaging {
 namespace {
@@ -128,6 +129,20 @@ constexpr std::array<SignContext, 256> MakeSignTable()
 
 constexpr std::array<SignContext, 256> kSignTable = MakeSignTable();
 
+// The four flag words of a stripe column read as one 64-bit word: masks
+// that test a flag in all four at once.
+constexpr uint64_t Lanes(uint16_t flag)
+{
+    return flag * 0x0001000100010001ull;
+}
+
+uint64_t ColumnFlags(const uint16_t* column)
+{
+    uint64_t lanes;
+    std::memcpy(&lanes, column, sizeof lanes);
+    return lanes;
+}
+
 unsigned SignIndex(uint16_t flags)
 {
     return (flags & 0x0F) | ((flags >> 4) & 0xF0);
@@ -139,10 +154,12 @@ void CodeBlockDecoder::Reset(const CodeBlockJob& job)
 {
     width_ = job.width;
     height_ = job.height;
-    flagStride_ = size_t{width_} + 2;
-    flags_.assign(flagStride_ * (size_t{height_} + 2), 0);
-    magnitudes_.assign(size_t{width_} * height_, 0);
-    stripes_.assign((size_t{height_} + 3) / 4, 0);
+    stripeCount_ = (height_ + 3) / 4;
+    // One stripe of border above and below, one column of border each side.
+    columnStride_ = (size_t{width_} + 2) * 4;
+    flags_.assign(columnStride_ * (stripeCount_ + 2), 0);
+    magnitudes_.assign(flags_.size(), 0);
+    stripes_.assign(stripeCount_, 0);
     switch (job.orientation) {
     case BandOrientation::HL:
         zeroContexts_ = kZeroHighLow.data();
@@ -154,6 +171,11 @@ void CodeBlockDecoder::Reset(const CodeBlockJob& job)
         zeroContexts_ = kZeroLowHigh.data();
     }
     mq_.Start(job.data, job.length);
+}
+
+size_t CodeBlockDecoder::ColumnIndex(unsigned stripe, unsigned x) const
+{
+    return (size_t{stripe} + 1) * columnStride_ + (size_t{x} + 1) * 4;
 }
 
 void CodeBlockDecoder::Decode(const CodeBlockJob& job, int32_t* out, size_t stride)
@@ -182,28 +204,30 @@ void CodeBlockDecoder::Decode(const CodeBlockJob& job, int32_t* out, size_t stri
     Store(out, stride);
 }
 
-void CodeBlockDecoder::BecomeSignificant(MqDecoder& mq, size_t i, size_t coefficient, unsigned plane)
+void CodeBlockDecoder::BecomeSignificant(MqDecoder& mq, size_t i, unsigned stripe, unsigned row,
+                                         unsigned plane)
 {
     uint16_t& flags = flags_[i];
     const SignContext sign = kSignTable[SignIndex(flags)];
     const bool negative = (mq.Decode(sign.context) ^ sign.flip) != 0;
     flags |= kSignificant | (negative ? kNegative : 0);
-    magnitudes_[coefficient] = 3u << plane;
-    const size_t s = flagStride_;
-    flags_[i - s] |= kSouth | (negative ? kSouthNegative : 0);
-    flags_[i + s] |= kNorth | (negative ? kNorthNegative : 0);
-    flags_[i - 1] |= kEast | (negative ? kEastNegative : 0);
-    flags_[i + 1] |= kWest | (negative ? kWestNegative : 0);
-    flags_[i - s - 1] |= kSouthEast;
-    flags_[i - s + 1] |= kSouthWest;
-    flags_[i + s - 1] |= kNorthEast;
-    flags_[i + s + 1] |= kNorthWest;
-    const size_t row = coefficient / width_;
-    const size_t stripe = row / 4;
+    magnitudes_[i] = 3u << plane;
+    // Rows of a stripe column are adjacent; the row above the first and the
+    // one below the last lie in the neighbouring stripes.
+    const size_t north = row > 0 ? i - 1 : i - columnStride_ + 3;
+    const size_t south = row < 3 ? i + 1 : i + columnStride_ - 3;
+    flags_[north] |= kSouth | (negative ? kSouthNegative : 0);
+    flags_[south] |= kNorth | (negative ? kNorthNegative : 0);
+    flags_[i - 4] |= kEast | (negative ? kEastNegative : 0);
+    flags_[i + 4] |= kWest | (negative ? kWestNegative : 0);
+    flags_[north - 4] |= kSouthEast;
+    flags_[north + 4] |= kSouthWest;
+    flags_[south - 4] |= kNorthEast;
+    flags_[south + 4] |= kNorthWest;
     stripes_[stripe] |= kStripeSignificant | kStripeNeighbours;
-    if (row % 4 == 0 && stripe > 0)
+    if (row == 0 && stripe > 0)
         stripes_[stripe - 1] |= kStripeNeighbours;
-    if (row % 4 == 3 && stripe + 1 < stripes_.size())
+    if (row == 3 && stripe + 1 < stripeCount_)
         stripes_[stripe + 1] |= kStripeNeighbours;
 }
 
@@ -211,18 +235,21 @@ void CodeBlockDecoder::SignificancePass(unsigned plane)
 {
     // A local copy of the decoder keeps its registers out of memory.
     MqDecoder mq = mq_;
-    for (unsigned y0 = 0; y0 < height_; y0 += 4) {
-        if (!(stripes_[y0 / 4] & kStripeNeighbours))
+    for (unsigned stripe = 0; stripe < stripeCount_; ++stripe) {
+        if (!(stripes_[stripe] & kStripeNeighbours))
             continue;
-        const unsigned rows = std::min(4u, height_ - y0);
+        const unsigned rows = std::min(4u, height_ - stripe * 4);
         for (unsigned x = 0; x < width_; ++x) {
-            for (unsigned y = y0; y < y0 + rows; ++y) {
-                const size_t i = (size_t{y} + 1) * flagStride_ + x + 1;
+            const size_t column = ColumnIndex(stripe, x);
+            if (!(ColumnFlags(&flags_[column]) & Lanes(kNeighbours)))
+                continue;
+            for (unsigned row = 0; row < rows; ++row) {
+                const size_t i = column + row;
                 const uint16_t flags = flags_[i];
                 if ((flags & kSignificant) || !(flags & kNeighbours))
                     continue;
                 if (mq.Decode(zeroContexts_[flags & kNeighbours]))
-                    BecomeSignificant(mq, i, size_t{y} * width_ + x, plane);
+                    BecomeSignificant(mq, i, stripe, row, plane);
                 flags_[i] |= kVisited;
             }
         }
@@ -235,21 +262,23 @@ void CodeBlockDecoder::RefinementPass(unsigned plane)
     // A local copy of the decoder keeps its registers out of memory.
     MqDecoder mq = mq_;
     const uint32_t step = 1u << plane;
-    for (unsigned y0 = 0; y0 < height_; y0 += 4) {
-        if (!(stripes_[y0 / 4] & kStripeSignificant))
+    for (unsigned stripe = 0; stripe < stripeCount_; ++stripe) {
+        if (!(stripes_[stripe] & kStripeSignificant))
             continue;
-        const unsigned rows = std::min(4u, height_ - y0);
+        const unsigned rows = std::min(4u, height_ - stripe * 4);
         for (unsigned x = 0; x < width_; ++x) {
-            for (unsigned y = y0; y < y0 + rows; ++y) {
-                const size_t i = (size_t{y} + 1) * flagStride_ + x + 1;
+            const size_t column = ColumnIndex(stripe, x);
+            if (!(ColumnFlags(&flags_[column]) & Lanes(kSignificant)))
+                continue;
+            for (unsigned row = 0; row < rows; ++row) {
+                const size_t i = column + row;
                 const uint16_t flags = flags_[i];
                 if ((flags & (kSignificant | kVisited)) != kSignificant)
                     continue;
                 const unsigned context = (flags & kRefined) ? kRefinementContext
                                          : (flags & kNeighbours) ? kFirstRefinementContext + 1
                                                                  : kFirstRefinementContext;
-                uint32_t& magnitude = magnitudes_[size_t{y} * width_ + x];
-                magnitude = mq.Decode(context) ? magnitude + step : magnitude - step;
+                magnitudes_[i] = mq.Decode(context) ? magnitudes_[i] + step : magnitudes_[i] - step;
                 flags_[i] |= kRefined;
             }
         }
@@ -262,30 +291,29 @@ void CodeBlockDecoder::CleanupPass(unsigned plane)
     // A local copy of the decoder keeps its registers out of memory.
     MqDecoder mq = mq_;
     constexpr uint16_t kQuiet = kSignificant | kVisited | kNeighbours;
-    for (unsigned y0 = 0; y0 < height_; y0 += 4) {
-        const unsigned rows = std::min(4u, height_ - y0);
+    for (unsigned stripe = 0; stripe < stripeCount_; ++stripe) {
+        const unsigned rows = std::min(4u, height_ - stripe * 4);
         for (unsigned x = 0; x < width_; ++x) {
-            const size_t top = (size_t{y0} + 1) * flagStride_ + x + 1;
+            const size_t column = ColumnIndex(stripe, x);
             unsigned first = 0;
-            if (rows == 4 && !(flags_[top] & kQuiet) && !(flags_[top + flagStride_] & kQuiet) &&
-                !(flags_[top + 2 * flagStride_] & kQuiet) && !(flags_[top + 3 * flagStride_] & kQuiet)) {
+            if (rows == 4 && !(ColumnFlags(&flags_[column]) & Lanes(kQuiet))) {
                 // Run-length mode: one symbol for the whole quiet column.
                 if (!mq.Decode(MqDecoder::kRunLengthContext))
                     continue;
                 first = static_cast<unsigned>(mq.Decode(MqDecoder::kUniformContext)) << 1;
                 first |= static_cast<unsigned>(mq.Decode(MqDecoder::kUniformContext));
-                BecomeSignificant(mq, top + first * flagStride_, size_t{y0 + first} * width_ + x, plane);
+                BecomeSignificant(mq, column + first, stripe, first, plane);
                 ++first;
             }
-            for (unsigned k = first; k < rows; ++k) {
-                const size_t i = top + k * flagStride_;
+            for (unsigned row = first; row < rows; ++row) {
+                const size_t i = column + row;
                 const uint16_t flags = flags_[i];
                 if (!(flags & (kSignificant | kVisited)) &&
                     mq.Decode(zeroContexts_[flags & kNeighbours]))
-                    BecomeSignificant(mq, i, size_t{y0 + k} * width_ + x, plane);
+                    BecomeSignificant(mq, i, stripe, row, plane);
             }
-            for (unsigned k = 0; k < rows; ++k)
-                flags_[top + k * flagStride_] &= static_cast<uint16_t>(~kVisited);
+            for (unsigned row = 0; row < rows; ++row)
+                flags_[column + row] &= static_cast<uint16_t>(~kVisited);
         }
     }
     mq_ = mq;
@@ -294,12 +322,11 @@ void CodeBlockDecoder::CleanupPass(unsigned plane)
 void CodeBlockDecoder::Store(int32_t* out, size_t stride) const
 {
     for (unsigned y = 0; y < height_; ++y) {
-        const uint16_t* flags = &flags_[(size_t{y} + 1) * flagStride_ + 1];
-        const uint32_t* magnitudes = &magnitudes_[size_t{y} * width_];
         int32_t* row = out + y * stride;
         for (unsigned x = 0; x < width_; ++x) {
-            const auto magnitude = static_cast<int32_t>(magnitudes[x]);
-            row[x] = (flags[x] & kNegative) ? -magnitude : magnitude;
+            const size_t i = ColumnIndex(y / 4, x) + y % 4;
+            const auto magnitude = static_cast<int32_t>(magnitudes_[i]);
+            row[x] = (flags_[i] & kNegative) ? -magnitude : magnitude;
         }
     }
 }

@@ -44,18 +44,24 @@ private:
     void SignificancePass(unsigned plane);
     void RefinementPass(unsigned plane);
     void CleanupPass(unsigned plane);
-    // Decodes the sign of the coefficient at flag index i, marks it
-    // significant with the magnitude of its first plane and tells its
-    // neighbours.
-    void BecomeSignificant(MqDecoder& mq, size_t i, size_t coefficient, unsigned plane);
+    // Decodes the sign of the coefficient at flag index i (row row of its
+    // stripe), marks it significant with the magnitude of its first plane
+    // and tells its neighbours.
+    void BecomeSignificant(MqDecoder& mq, size_t i, unsigned stripe, unsigned row, unsigned plane);
+    // Index of the flag word of the top row of a stripe column.
+    size_t ColumnIndex(unsigned stripe, unsigned x) const;
     void Store(int32_t* out, size_t stride) const;
 
     MqDecoder mq_;
     const uint8_t* zeroContexts_ = nullptr;
     unsigned width_ = 0;
     unsigned height_ = 0;
-    size_t flagStride_ = 0;
-    // One flag word per coefficient with a border of one all round.
+    unsigned stripeCount_ = 0;
+    size_t columnStride_ = 0;
+    // One flag word and one magnitude per coefficient, stored stripe by
+    // stripe and within a stripe column by column, the four rows of a
+    // column side by side (so that one 64-bit read tests a whole column),
+    // with a border stripe above and below and a border column each side.
     std::vector<uint16_t> flags_;
     std::vector<uint32_t> magnitudes_;
     // Per stripe of four rows, which passes have work in it.
