@@ -27,13 +27,14 @@ constexpr uint16_t kVisited = 1 << 13;
 constexpr uint16_t kRefined = 1 << 14;
 constexpr uint16_t kNegative = 1 << 15;
 
-constexpr unsigned kSignContextBase = 9;
-
 // Stripe states: a significant coefficient in the stripe (refinement has
 // work), a coefficient with a significant neighbour (significance
 // propagation has work). Stripes without them are passed over.
 constexpr uint8_t kStripeSignificant = 1;
 constexpr uint8_t kStripeNeighbours = 2;
+
+// Refinement contexts: the first refinement without and with significant
+// neighbours, then every later one.
 constexpr unsigned kFirstRefinementContext = 14;
 constexpr unsigned kRefinementContext = 16;
 
