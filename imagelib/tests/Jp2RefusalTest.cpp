@@ -238,16 +238,25 @@ TEST(Jp2Damage, TruncatedFilesFailCleanly)
 
 TEST(Jp2Damage, CorruptedBytesFailCleanly)
 {
-    const std::string good = MakeFile("corrupt.jp2", "-n 4");
-    ASSERT_FALSE(good.empty());
-    const Bytes original = ReadBytes(good);
-    std::mt19937 random(14);
-    for (int round = 0; round < 300; ++round) {
-        Bytes bytes = original;
-        const int changes = 1 + round % 4;
-        for (int i = 0; i < changes; ++i)
-            bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
-        DecodeDamaged(bytes, "round " + std::to_string(round));
+    // A small file, and one with enough code-blocks to be decoded by
+    // several threads, whose failures must come back the same way.
+    struct Case {
+        unsigned width, height;
+        const char* options;
+        int rounds;
+    };
+    for (const Case& c : {Case{96, 80, "-n 4", 300}, Case{320, 240, "", 60}}) {
+        const std::string good = TempPath("corrupt.jp2");
+        ASSERT_TRUE(Compress(BusyPicture(c.width, c.height, 3), good, c.options));
+        const Bytes original = ReadBytes(good);
+        std::mt19937 random(14);
+        for (int round = 0; round < c.rounds; ++round) {
+            Bytes bytes = original;
+            const int changes = 1 + round % 4;
+            for (int i = 0; i < changes; ++i)
+                bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+            DecodeDamaged(bytes, std::to_string(c.width) + " round " + std::to_string(round));
+        }
     }
 }
 

@@ -320,10 +320,9 @@ void TileDecoder::ReadPacket(Resolution& resolution, std::vector<PrecinctBand>& 
 void TileDecoder::Decode()
 {
     ReadPackets();
-    for (Component& component : components_) {
-        DecodeBlocks(component);
+    DecodeBlocks();
+    for (Component& component : components_)
         Synthesise(component);
-    }
 }
 
 }  // namespace pixio::jp2

@@ -89,8 +89,20 @@ private:
     void ReadBlockHeader(class PacketBitReader& bits, PrecinctBand& precinct, unsigned leaf,
                          CodeBlock& block);
 
-    void DecodeBlocks(Component& component);
-    void DecodeBlock(Component& component, const Band& band, const CodeBlock& block);
+    struct BlockTask {
+        Component* component;
+        const Band* band;
+        const CodeBlock* block;
+    };
+    static void AllocatePlane(Component& component);
+    // Allocates the planes and lists the included code-blocks.
+    std::vector<BlockTask> BlockTasks();
+    // Decodes every included code-block into its plane, the blocks shared
+    // out among worker threads when there are enough of them (each block
+    // fills its own part of a plane).
+    void DecodeBlocks();
+    static void DecodeBlock(const BlockTask& task, platform::imaging::CodeBlockDecoder& decoder,
+                            std::vector<int32_t>& values);
     void Synthesise(Component& component);
 
     const uint8_t* data_;
@@ -100,8 +112,6 @@ private:
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     std::vector<Component> components_;
-    platform::imaging::CodeBlockDecoder blockDecoder_;
-    std::vector<int32_t> blockValues_;
     ScratchBlock scratch_;
     std::vector<int32_t> rowValues_;
 };

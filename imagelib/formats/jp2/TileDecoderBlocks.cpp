@@ -1,6 +1,11 @@
 // Code-block decoding into the component planes, the inverse wavelet
 // transform, and the output rows.
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +26,10 @@ enum Inconsistent {
     kBlockTooLarge = 14,
 };
 constexpr int kPlaneAllocation = 1;
+// Code-blocks shared out among threads: at least this many per worker, and
+// at most this many workers.
+constexpr size_t kBlocksPerWorker = 32;
+constexpr unsigned kMostWorkers = 8;
 
 // Twice the coefficient (the decoder's fraction bit) back to the integer,
 // rounding towards zero as the magnitude is truncated.
@@ -31,7 +40,7 @@ int32_t Halve(int32_t value)
 
 }  // namespace
 
-void TileDecoder::DecodeBlocks(Component& component)
+void TileDecoder::AllocatePlane(Component& component)
 {
     const Rect& a = component.area;
     const uint64_t values = static_cast<uint64_t>(a.Width()) * static_cast<uint64_t>(a.Height());
@@ -39,15 +48,69 @@ void TileDecoder::DecodeBlocks(Component& component)
     if (!component.plane)
         throw JP2MemException(kPlaneAllocation);
     std::memset(component.plane.get(), 0, values * sizeof(int32_t));
-    for (const Resolution& resolution : component.resolutions)
-        for (const Band& band : resolution.bands)
-            for (const CodeBlock& block : band.blocks)
-                if (block.included)
-                    DecodeBlock(component, band, block);
 }
 
-void TileDecoder::DecodeBlock(Component& component, const Band& band, const CodeBlock& block)
+std::vector<TileDecoder::BlockTask> TileDecoder::BlockTasks()
 {
+    std::vector<BlockTask> tasks;
+    for (Component& component : components_) {
+        AllocatePlane(component);
+        for (const Resolution& resolution : component.resolutions)
+            for (const Band& band : resolution.bands)
+                for (const CodeBlock& block : band.blocks)
+                    if (block.included)
+                        tasks.push_back({&component, &band, &block});
+    }
+    return tasks;
+}
+
+void TileDecoder::DecodeBlocks()
+{
+    const std::vector<BlockTask> tasks = BlockTasks();
+    // Each worker takes the next task until none is left or one failed; the
+    // first failure is thrown again here.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    auto work = [&] {
+        platform::imaging::CodeBlockDecoder decoder;
+        std::vector<int32_t> values;
+        for (size_t i = next++; i < tasks.size() && !failed; i = next++) {
+            try {
+                DecodeBlock(tasks[i], decoder, values);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    const unsigned workers = tasks.size() < kBlocksPerWorker
+                                 ? 1
+                                 : std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
+    for (unsigned t = 1; t < workers; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer helpers then
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TileDecoder::DecodeBlock(const BlockTask& task, CodeBlockDecoder& decoder,
+                              std::vector<int32_t>& values)
+{
+    Component& component = *task.component;
+    const Band& band = *task.band;
+    const CodeBlock& block = *task.block;
     if (block.zeroPlanes > band.bitPlanes)
         throw DecoderInconsistency(kTooManyPlanes);
     const unsigned planes = band.bitPlanes - block.zeroPlanes;
@@ -59,15 +122,15 @@ void TileDecoder::DecodeBlock(Component& component, const Band& band, const Code
     const auto height = static_cast<unsigned>(block.area.Height());
     if (width > CodeBlockDecoder::kMaxSide || height > CodeBlockDecoder::kMaxSide)
         throw DecoderInconsistency(kBlockTooLarge);
-    blockValues_.resize(size_t{width} * height);
+    values.resize(size_t{width} * height);
     const platform::imaging::CodeBlockJob job{block.data,  block.length, width,           height,
                                               planes,      block.passes, band.orientation};
-    blockDecoder_.Decode(job, blockValues_.data(), width);
+    decoder.Decode(job, values.data(), width);
 
     const auto stride = static_cast<size_t>(component.area.Width());
     const size_t x = static_cast<size_t>(band.planeX + block.area.x0 - band.area.x0);
     const size_t y = static_cast<size_t>(band.planeY + block.area.y0 - band.area.y0);
-    const int32_t* in = blockValues_.data();
+    const int32_t* in = values.data();
     if (component.coding->reversible) {
         auto* plane = reinterpret_cast<int32_t*>(component.plane.get());
         for (unsigned row = 0; row < height; ++row, in += width) {
