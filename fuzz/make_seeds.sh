@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the seed corpora of the fuzz targets in the folder given (default
 # build-fuzz/seeds): small pictures in every format from the reference tools
-# (ImageMagick, ffmpeg), headerless frames, and playlists. Nothing of it is
+# (ImageMagick, ffmpeg, OpenJPEG), headerless frames, and playlists. Nothing of it is
 # committed; it is made again when missing.
 set -euo pipefail
 out=${1:-build-fuzz/seeds}
@@ -40,6 +40,20 @@ for size in 7x5 16x9; do
   seed fuzz_tif "$size-grey-alpha.tif" convert -size $size $picture -colorspace Gray -alpha set -channel A -evaluate set 50% +channel -type GrayscaleAlpha %s
   seed fuzz_tif "$size-float.tif" convert -size $size $picture -define quantum:format=floating-point -depth 32 -compress Zip %s
   seed fuzz_tif "$size-half.tif" convert -size $size $picture -define quantum:format=floating-point -depth 16 -compress Zip %s
+done
+# JPEG 2000 files from OpenJPEG: lossless and lossy, colour and grey, with
+# and without the colour transform and wavelet levels.
+for size in 7x5 16x9; do
+  seed fuzz_jp2 "$size-source.ppm" convert -size $size $picture %s
+  seed fuzz_jp2 "$size-source.pgm" convert -size $size $picture -colorspace Gray %s
+  ppm="$out/fuzz_jp2/$size-source.ppm"
+  pgm="$out/fuzz_jp2/$size-source.pgm"
+  seed fuzz_jp2 "$size.jp2" opj_compress -i "$ppm" -o %s -n 3
+  seed fuzz_jp2 "$size-nomct.jp2" opj_compress -i "$ppm" -o %s -n 2 -mct 0
+  seed fuzz_jp2 "$size-lossy.jp2" opj_compress -i "$ppm" -o %s -n 3 -I -r 4
+  seed fuzz_jp2 "$size-grey.jp2" opj_compress -i "$pgm" -o %s -n 3
+  seed fuzz_jp2 "$size-flat.jp2" opj_compress -i "$ppm" -o %s -n 1 -M 16
+  rm -f "$ppm" "$pgm"
 done
 for target in fuzz_tga fuzz_bmp fuzz_sgi fuzz_cin fuzz_dpx fuzz_tif; do
   mkdir -p "$out/fuzz_detect"

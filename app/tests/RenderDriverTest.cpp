@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -135,6 +137,37 @@ TEST(RenderDriver, DecodedFramesMatchTheSourceUpright)
             EXPECT_GT(movieprobe::Psnr(frames[frame - 1], source), 30.0) << movie << " frame " << frame;
         }
     }
+}
+
+// JPEG 2000 frames (made by opj_compress, lossless and lossy) go through the
+// frame source and the movie shows them upright.
+TEST(RenderDriver, Jpeg2000SequenceRendersUpright)
+{
+    const std::string folder = framefiles::Folder("jp2");
+    const char* options[] = {"-n 4", "-n 4 -I -q 40"};
+    std::vector<std::vector<uint8_t>> sources;
+    for (int frame = 1; frame <= 2; ++frame) {
+        const uint32_t shade = static_cast<uint32_t>(frame * 40 % 256);
+        const std::vector<uint8_t> rgb = framefiles::TwoTone(64, 48, 0x2080F0 ^ (shade << 16), 0xF0E010 ^ shade);
+        const std::string ppm = folder + "source" + std::to_string(frame) + ".ppm";
+        std::ofstream(ppm, std::ios::binary) << "P6\n64 48\n255\n"
+                                              << std::string(rgb.begin(), rgb.end());
+        const std::string jp2 = folder + "shot.000" + std::to_string(frame) + ".jp2";
+        ASSERT_EQ(std::system(("opj_compress -i '" + ppm + "' -o '" + jp2 + "' " + options[frame - 1] +
+                               " >/dev/null 2>&1").c_str()),
+                  0);
+        sources.push_back(framefiles::ToBgra(rgb));
+    }
+    const std::string movie = folder + "m.mov";
+    RenderJob job = Job(movie, {"\"" + folder + "shot.####.jp2\"\t1\t2\n"});
+    job.quality = RenderJob::kHigh;
+    Rendered rendered = Render(std::move(job));
+    EXPECT_EQ(rendered.framesWritten, 2);
+    EXPECT_FALSE(rendered.endedOnError);
+    auto frames = movieprobe::DecodeFrames(movie, 64, 48);
+    ASSERT_EQ(frames.size(), 2u);
+    for (size_t frame = 0; frame < 2; ++frame)
+        EXPECT_GT(movieprobe::Psnr(frames[frame], sources[frame]), 30.0) << "frame " << frame + 1;
 }
 
 TEST(RenderDriver, MoviesKeepTheExactFrameRate)

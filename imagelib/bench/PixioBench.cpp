@@ -35,6 +35,8 @@ constexpr BenchFrame kFrames[] = {
     {"DPX10", "frame10.dpx"},
     {"DPX10LE", "frame10_le.dpx"},
     {"Cineon10", "frame10.cin"},
+    {"JPEG2000Lossless", "frame_lossless.jp2"},
+    {"JPEG2000Lossy", "frame_lossy.jp2"},
 };
 
 std::string BenchFolder()

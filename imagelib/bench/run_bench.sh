@@ -25,6 +25,10 @@ convert "$frames/card.png" -type TrueColor -depth 16 -compress None "$frames/fra
 convert "$frames/card.png" -depth 10 "$frames/frame10.dpx"
 ffmpeg -loglevel error -i "$frames/card.png" -pix_fmt gbrp10le "$frames/frame10_le.dpx"
 convert "$frames/card.png" -depth 10 "$frames/frame10.cin"
+ffmpeg -loglevel error -i "$frames/card.png" "$frames/card.ppm"
+opj_compress -i "$frames/card.ppm" -o "$frames/frame_lossless.jp2" >/dev/null
+opj_compress -i "$frames/card.ppm" -o "$frames/frame_lossy.jp2" -I -r 20 >/dev/null
+rm "$frames/card.ppm"
 # Further formats add their frame here, named as in PixioBench.cpp.
 
 echo "== pixio: read display-ready + Resize(1024) + Flop, and a plain copy of the frame"

@@ -1,0 +1,58 @@
+#pragma once
+// The loops of the JPEG 2000 sample kernels, written once; the scalar file
+// and the AVX2 file instantiate them, so every version gives the same bytes.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "Jp2SamplesKernels.h"
+
+namespace platform::imaging::samples {
+
+// Worked in 64 bits and wrapped back, so that damaged data cannot overflow.
+inline void InverseRct(int32_t* c0, int32_t* c1, int32_t* c2, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const int64_t y = c0[i];
+        const int64_t u = c1[i];
+        const int64_t v = c2[i];
+        const int64_t g = y - ((u + v) >> 2);
+        c0[i] = static_cast<int32_t>(v + g);
+        c1[i] = static_cast<int32_t>(g);
+        c2[i] = static_cast<int32_t>(u + g);
+    }
+}
+
+inline void InverseIct(float* c0, float* c1, float* c2, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const float y = c0[i];
+        const float cb = c1[i];
+        const float cr = c2[i];
+        c0[i] = y + kIctRedFromCr * cr;
+        c1[i] = y - kIctGreenFromCb * cb - kIctGreenFromCr * cr;
+        c2[i] = y + kIctBlueFromCb * cb;
+    }
+}
+
+inline void ToBytes(const int32_t* in, size_t count, unsigned precision, uint8_t* out, size_t step)
+{
+    if (precision == 8) {
+        // The common case, without the general scaling.
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t v = in[i] < -128 ? -128 : in[i] > 127 ? 127 : in[i];
+            out[i * step] = static_cast<uint8_t>(v + 128);
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        out[i * step] = SampleToByte(in[i], precision);
+}
+
+inline void FloatsToBytes(const float* in, size_t count, unsigned precision, uint8_t* out, size_t step)
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i * step] = SampleToByte(std::lrint(in[i]), precision);
+}
+
+}  // namespace platform::imaging::samples
