@@ -113,7 +113,7 @@ bool RenderDriver::RenderNextFrame()
 
     image = FrameSource::OpenFrame(path);
     if (!image || !FrameSource::PrepareFrame(*image, path, job.movieWidth))
-        return FrameError(path, at, image != nullptr);
+        return FrameError(path, at);
     CloseSkippedRun();
     if (firstFrame) {
         job.frameHeader.height = -static_cast<int32_t>(image->GetHeight());
@@ -140,12 +140,13 @@ bool RenderDriver::RenderNextFrame()
     return false;
 }
 
-bool RenderDriver::FrameError(const std::string& path, const FrameList::Position& at, bool knownFormat)
+bool RenderDriver::FrameError(const std::string& path, const FrameList::Position& at)
 {
+    const std::string reason = FrameSource::FailureReason(path, image.get());
     image.reset();
     inStep = false;
     if (!ui::CurrentBackend().IsInteractive())
-        return SkipWithoutAsking(path, at, knownFormat);
+        return SkipWithoutAsking(path, at, reason);
     if (Ask(messages::With(messages::kFrameError, path)) == ui::Answer::No) {
         endedOnError = true;
         return false;
@@ -156,9 +157,8 @@ bool RenderDriver::FrameError(const std::string& path, const FrameList::Position
 
 // Nobody can answer the question: the frame is skipped with a warning, or,
 // when asked to stop on errors, the render ends there.
-bool RenderDriver::SkipWithoutAsking(const std::string& path, const FrameList::Position& at, bool knownFormat)
+bool RenderDriver::SkipWithoutAsking(const std::string& path, const FrameList::Position& at, const std::string& reason)
 {
-    const std::string reason = FrameSource::FailureReason(path, knownFormat);
     if (!job.stopOnError) {
         RecordSkipped(at, reason);
         return true;

@@ -65,8 +65,8 @@ private:
         std::string reason;
     };
 
-    bool FrameError(const std::string& path, const FrameList::Position& at, bool knownFormat);
-    bool SkipWithoutAsking(const std::string& path, const FrameList::Position& at, bool knownFormat);
+    bool FrameError(const std::string& path, const FrameList::Position& at);
+    bool SkipWithoutAsking(const std::string& path, const FrameList::Position& at, const std::string& reason);
     void RecordSkipped(const FrameList::Position& at, const std::string& reason);
     void CloseSkippedRun();
     std::string RunText(const SkippedRun& run) const;

@@ -72,8 +72,9 @@ TEST(PixioTool, InfoReportsRefusedFilesOnOneLine)
     EXPECT_NE(outcome.status, 0);
     EXPECT_EQ(outcome.out, "70 46 8 7 2 1 5\n");
     EXPECT_EQ(Lines(outcome.err), 3u) << outcome.err;
-    EXPECT_NE(outcome.err.find(refused + ": not a readable TTGAImage file"), std::string::npos);
+    EXPECT_NE(outcome.err.find(refused + ": not a Targa file this program can read\n"), std::string::npos);
     EXPECT_NE(outcome.err.find(unknown + ": unknown image format"), std::string::npos);
+    EXPECT_NE(outcome.err.find(TempPath("gone.tga") + ": no such file"), std::string::npos);
 }
 
 // Converted files show other programs the same picture the right way up.
