@@ -16,6 +16,16 @@ inline constexpr const char* kColourDifference =
     "colour-difference (Y'CbCr) pixels are not supported";
 inline constexpr const char* kChannelSet =
     "channels other than R, G, B (with or without alpha) and luma are not supported";
+inline constexpr const char* kOldBmpHeader = "the old 12-byte form of the header is not supported";
+inline constexpr const char* kUnknownHeader = "the header is of a size this program does not know";
+inline constexpr const char* kEmbeddedPicture = "embedded JPEG or PNG pictures are not supported";
+inline constexpr const char* kUnknownCompression = "the compression is unknown";
+inline constexpr const char* kPixelBits = "pixels of this bit size are not supported";
+inline constexpr const char* kColourFields =
+    "the colour fields (bit masks) overlap, have gaps or are missing";
+inline constexpr const char* kColourTable = "the colour table is larger than its pixels can use";
+inline constexpr const char* kBandOfRunLength =
+    "bands of rows are not read from run-length encoded files";
 inline constexpr const char* kBandOfSamples =
     "bands of rows are read only from 10-bit R, G, B files";
 
