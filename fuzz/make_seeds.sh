@@ -21,6 +21,9 @@ for size in 7x5 16x9; do
   seed fuzz_tga "$size.tga" convert -size $size $picture %s
   seed fuzz_tga "$size-rle.tga" convert -size $size $picture -compress RLE %s
   seed fuzz_tga "$size-alpha.tga" convert -size $size $picture -alpha set -channel A -evaluate set 50% %s
+  seed fuzz_tga "$size-mapped.tga" convert -size $size $picture -type Palette -colors 50 %s
+  seed fuzz_tga "$size-mapped-rle.tga" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt pal8 %s
+  seed fuzz_tga "$size-555.tga" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt rgb555le %s
   seed fuzz_bmp "$size.bmp" convert -size $size $picture -type TrueColor BMP3:%s
   seed fuzz_bmp "$size-alpha.bmp" convert -size $size $picture -alpha set BMP3:%s
   seed fuzz_bmp "$size-palette.bmp" convert -size $size $picture -colors 16 -type Palette BMP3:%s

@@ -26,6 +26,10 @@ inline constexpr const char* kColourFields =
 inline constexpr const char* kColourTable = "the colour table is larger than its pixels can use";
 inline constexpr const char* kBandOfRunLength =
     "bands of rows are not read from run-length encoded files";
+inline constexpr const char* kUnknownImageType = "the image type is unknown";
+inline constexpr const char* kMissingColourMap = "the colour map is missing";
+inline constexpr const char* kColourMapEntries =
+    "colour map entries of this bit size are not supported";
 inline constexpr const char* kBandOfSamples =
     "bands of rows are read only from 10-bit R, G, B files";
 

@@ -145,7 +145,8 @@ TEST(RenderStartup, FirstFrameAndParameterFailures)
          messages::With(messages::kCannotReadFirstFrame, folder + "x.0001.unknown") + "\n" +
              messages::kFrameUnknownFormat},
         {"\"" + folder + "bad.####.tga\" 1 1\n", {},
-         messages::With(messages::kCannotSizeFirstFrame, folder + "bad.0001.tga") + "\n" + messages::kFrameUnreadable},
+         messages::With(messages::kCannotSizeFirstFrame, folder + "bad.0001.tga") + "\n" +
+             messages::With(messages::With(messages::kFrameRefused, "Targa"), pixio::reasons::kUnknownImageType)},
         {"\"" + folder + "float.####.dpx\" 1 1\n", {},
          messages::With(messages::kCannotSizeFirstFrame, folder + "float.0001.dpx") + "\n" +
              messages::With(messages::With(messages::kFrameRefused, "DPX"), pixio::reasons::kFloatSamples)},
