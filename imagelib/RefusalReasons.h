@@ -30,6 +30,16 @@ inline constexpr const char* kUnknownImageType = "the image type is unknown";
 inline constexpr const char* kMissingColourMap = "the colour map is missing";
 inline constexpr const char* kColourMapEntries =
     "colour map entries of this bit size are not supported";
+inline constexpr const char* kCineonChannels =
+    "only three channels of 10-bit samples are supported";
+inline constexpr const char* kCineonLayout =
+    "only pixel-interleaved unsigned samples in 32-bit words are supported";
+inline constexpr const char* kTransposedTiff =
+    "pictures stored as columns (orientations 5 to 8) are not supported";
+inline constexpr const char* kTiffSamples =
+    "this combination of sample size, sample format and colour space is not supported";
+inline constexpr const char* kTiledWideSamples =
+    "tiles of floating-point or grey-plus-alpha samples are not supported";
 inline constexpr const char* kBandOfSamples =
     "bands of rows are read only from 10-bit R, G, B files";
 

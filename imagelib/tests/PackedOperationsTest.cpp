@@ -162,10 +162,12 @@ std::vector<HeaderCase> HeaderCases()
     auto same = [](PackedPlan&) {};
     using namespace pixio::reasons;
     std::vector<HeaderCase> cases = {
-        {"cineon interleave 1", cineon([](PackedPlan& s) { s.interleave = 1; }), false},
-        {"cineon packing 0", cineon([](PackedPlan& s) { s.packing = 0; }), false},
-        {"cineon packing 7", cineon([](PackedPlan& s) { s.packing = 7; }), false},
-        {"cineon signed data", cineon([](PackedPlan& s) { s.dataSigned = 1; }), false},
+        {"cineon interleave 1", cineon([](PackedPlan& s) { s.interleave = 1; }), false,
+         kCineonLayout},
+        {"cineon packing 0", cineon([](PackedPlan& s) { s.packing = 0; }), false, kCineonLayout},
+        {"cineon packing 7", cineon([](PackedPlan& s) { s.packing = 7; }), false, kCineonLayout},
+        {"cineon signed data", cineon([](PackedPlan& s) { s.dataSigned = 1; }), false,
+         kCineonLayout},
         {"cineon orientation 7", cineon([](PackedPlan& s) { s.orientation = 7; }), true},
         {"dpx bit size 12", dpx([](PackedPlan& s) { s.bitSize = 12; }), true},
         {"dpx bit size 8", dpx([](PackedPlan& s) { s.bitSize = 8; }), true},
@@ -201,8 +203,9 @@ std::vector<HeaderCase> HeaderCases()
          kColourDifference},
         {"dpx Cb, Y, Cr", dpx([](PackedPlan& s) { s.descriptor = 102; }), false,
          kColourDifference},
-        {"cineon 1 channel", cineon([](PackedPlan& s) { s.channels = 1; }), false},
-        {"cineon 12-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 12; }), false},
+        {"cineon 1 channel", cineon([](PackedPlan& s) { s.channels = 1; }), false, kCineonChannels},
+        {"cineon 12-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 12; }), false,
+         kCineonChannels},
         {"dpx orientation 7", dpx([](PackedPlan& s) { s.orientation = 7; }), true},
     };
     // Only element 0 is read: a second element of another kind is no matter.
@@ -267,6 +270,7 @@ TEST(PackedHeaders, TwelveBitCineonIsRefused)
     int nativeOrder = -1;
     EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 0);
     EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 0);
+    EXPECT_STREQ(image.GetRefusalReason(), pixio::reasons::kCineonChannels);
 }
 
 }  // namespace
