@@ -31,9 +31,12 @@ constexpr BenchFrame kFrames[] = {
     {"TargaRLE", "frame_rle.tga"},
     {"TIFF16", "frame16.tif"},
     {"BMP24", "frame24.bmp"},
+    {"BMP32Fields", "frame32_fields.bmp"},
     {"SGIRLE", "frame_rle.sgi"},
     {"DPX10", "frame10.dpx"},
     {"DPX10LE", "frame10_le.dpx"},
+    {"DPX16", "frame16.dpx"},
+    {"DPX16LE", "frame16_le.dpx"},
     {"Cineon10", "frame10.cin"},
 };
 

@@ -20,10 +20,13 @@ convert "$frames/card.png" -type TrueColor "$frames/frame24.tga"
 convert "$frames/card.png" -alpha set -type TrueColorAlpha "$frames/frame32.tga"
 convert "$frames/card.png" -type TrueColor -compress RLE "$frames/frame_rle.tga"
 convert "$frames/card.png" -type TrueColor bmp3:"$frames/frame24.bmp"
+convert "$frames/card.png" -alpha set bmp:"$frames/frame32_fields.bmp"
 convert "$frames/card.png" -type TrueColor -compress RLE sgi:"$frames/frame_rle.sgi"
 convert "$frames/card.png" -type TrueColor -depth 16 -compress None "$frames/frame16.tif"
 convert "$frames/card.png" -depth 10 "$frames/frame10.dpx"
 ffmpeg -loglevel error -i "$frames/card.png" -pix_fmt gbrp10le "$frames/frame10_le.dpx"
+convert "$frames/card.png" -depth 16 "$frames/frame16.dpx"
+ffmpeg -loglevel error -i "$frames/card.png" -pix_fmt rgb48le "$frames/frame16_le.dpx"
 convert "$frames/card.png" -depth 10 "$frames/frame10.cin"
 # Further formats add their frame here, named as in PixioBench.cpp.
 

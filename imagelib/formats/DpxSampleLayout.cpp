@@ -2,6 +2,7 @@
 // but the packed R, G, B words.
 #include "DpxSampleLayout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -148,6 +149,51 @@ void DpxSampleLayout::DecodeRow(const uint8_t* row, uint32_t width, void* out) c
     case Storage::PackedBits:
         DecodePackedBits(row, count, wide);
         return;
+    }
+}
+
+void DpxSampleLayout::DecodeRowToFrame(const uint8_t* row, uint32_t width, uint16_t* wide,
+                                       uint8_t* out) const
+{
+    // The high bytes of the samples: the stored bytes of 8- and 16-bit
+    // samples, else the decoded 16-bit samples (machine order).
+    if (storage == Storage::Bytes) {
+        FrameOf<1>(row, width, out);
+        return;
+    }
+    const uint8_t* high = row + (swapped ? 0 : 1);
+    if (storage != Storage::Units16) {
+        DecodeRow(row, width, wide);
+        high = reinterpret_cast<const uint8_t*>(wide) + 1;
+    }
+    FrameOf<2>(high, width, out);
+}
+
+template <size_t Step>
+void DpxSampleLayout::FrameOf(const uint8_t* high, uint32_t width, uint8_t* out) const
+{
+    switch (model) {
+    case CM_GRAY:
+        return FramePixels<Step, 1, 0, 0, 0, -1>(high, width, out);
+    case CM_RGBA:
+        return FramePixels<Step, 4, 2, 1, 0, 3>(high, width, out);
+    case CM_ABGR:
+        return FramePixels<Step, 4, 1, 2, 3, 0>(high, width, out);
+    default:
+        return FramePixels<Step, 3, 2, 1, 0, -1>(high, width, out);
+    }
+}
+
+// Pixels of Channels samples, Step bytes apart, into B, G, R, A: the sample
+// of each channel by its place in the pixel, A < 0 opaque.
+template <size_t Step, size_t Channels, int B, int G, int R, int A>
+void DpxSampleLayout::FramePixels(const uint8_t* high, uint32_t width, uint8_t* out)
+{
+    for (uint32_t x = 0; x < width; ++x, high += Channels * Step, out += 4) {
+        out[0] = high[B * Step];
+        out[1] = high[G * Step];
+        out[2] = high[R * Step];
+        out[3] = A < 0 ? 255 : high[(A < 0 ? 0 : A) * Step];
     }
 }
 

@@ -8,6 +8,7 @@
 // Rows: writers differ in padding rows to 32 bits, and the end-of-line
 // padding field does not say which they did, so the length of the element's
 // data decides (RowStride).
+#include <cstddef>
 #include <cstdint>
 
 #include "ImageTypes.h"
@@ -47,11 +48,23 @@ public:
     // of DecodedDepth() bits, in machine order.
     void DecodeRow(const uint8_t* row, uint32_t width, void* out) const;
 
+    // Decodes the stored row at row into width pixels of 8-bit B, G, R, A
+    // (the high byte of each decoded sample; opaque without alpha, luma as
+    // B = G = R), as the conversions of the decoded image would; wide is
+    // scratch for width x Channels() samples.
+    void DecodeRowToFrame(const uint8_t* row, uint32_t width, uint16_t* wide, uint8_t* out) const;
+
 private:
     enum class Storage { Bytes, Units16, Filled12, Filled10, PackedBits };
 
     // Bytes of a row of count samples without padding.
     uint64_t TightRowBytes(uint64_t count) const;
+    // The frame's pixels from the high bytes of the samples, Step bytes
+    // apart, in the order of the element's channels.
+    template <size_t Step>
+    void FrameOf(const uint8_t* high, uint32_t width, uint8_t* out) const;
+    template <size_t Step, size_t Channels, int B, int G, int R, int A>
+    static void FramePixels(const uint8_t* high, uint32_t width, uint8_t* out);
     void DecodeFilled10(const uint8_t* row, uint64_t count, uint16_t* out) const;
     void DecodePackedBits(const uint8_t* row, uint64_t count, uint16_t* out) const;
 
