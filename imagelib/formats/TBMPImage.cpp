@@ -51,6 +51,7 @@ constexpr uint32_t kUncompressed = 0;
 constexpr unsigned kPaletteEntryBytes = 4;
 constexpr unsigned kLargestPalette = 256;
 constexpr uint32_t kOldInfoSize = 12;
+constexpr uint64_t kRunLengthPixelsPerByte = 128;
 
 // Information headers that begin with the 40-byte layout this reader uses:
 // the classic one, the two with colour masks, and versions 4 and 5. The
@@ -195,8 +196,14 @@ bool TBMPImage::ImageBytes(uint64_t& bytes) const
 
 bool TBMPImage::HoldsPixelRows(uint64_t available) const
 {
-    if (format.IsRunLength())
-        return PixelDataOffset() < available;
+    // Run-length data makes at most a run of 255 pixels from two bytes; a
+    // picture far larger than its data could give is refused before its
+    // buffer is taken.
+    if (format.IsRunLength()) {
+        const uint64_t offset = PixelDataOffset();
+        return offset < available &&
+               uint64_t{info.width} * info.height <= kRunLengthPixelsPerByte * (available - offset);
+    }
     uint64_t stored = 0;
     return pixio::CheckedProduct({FileRowBytes(), info.height}, stored) &&
            pixio::HoldsBytes(available, PixelDataOffset(), stored);

@@ -354,6 +354,16 @@ TEST(BmpRefusals, EveryReadRefusesUnsupportedFiles)
             << c.name;
         EXPECT_EQ(said(), reason) << c.name;
     }
+    // Run-length data far shorter than its picture could come from (two
+    // bytes make at most 255 pixels) is refused before a buffer is taken.
+    const std::string path = TempPath("short-rle.bmp");
+    WriteBytes(path, MakeBmp({.width = 300, .height = 300, .bits = 8, .compression = 1, .colorsUsed = 2,
+                              .palette = Bytes(8, 0)},
+                             Bytes(600, 0)));
+    TBMPImage image;
+    int order = 0;
+    EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0);
+    EXPECT_STREQ(image.GetRefusalReason(), kCutShort);
 }
 
 TEST(BmpRefusals, DescriptionRectangleAndEmptyPaths)
