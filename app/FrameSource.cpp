@@ -34,7 +34,7 @@ bool FrameSource::PrepareFrame(TImage& image, const std::string& path, unsigned 
     return true;
 }
 
-std::string FrameSource::FailureReason(const std::string& path, bool knownFormat)
+std::string FrameSource::FailureReason(const std::string& path, const TImage* image)
 {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
@@ -43,5 +43,11 @@ std::string FrameSource::FailureReason(const std::string& path, bool knownFormat
         return messages::kFrameIsFolder;
     if (status.st_size == 0)
         return messages::kFrameEmpty;
-    return knownFormat ? messages::kFrameUnreadable : messages::kFrameUnknownFormat;
+    if (!image)
+        return messages::kFrameUnknownFormat;
+    const char* refusal = image->GetRefusalReason();
+    if (!refusal)
+        return messages::kFrameUnreadable;
+    return messages::With(messages::With(messages::kFrameRefused, pixio::FormatName(image->GetFileFormat())),
+                          refusal);
 }

@@ -19,7 +19,7 @@ public:
     static bool PrepareFrame(TImage& image, const std::string& path, unsigned width);
 
     // Why a frame could not be used, as the user can act on it: the file is
-    // missing, a folder, empty, of no known format (knownFormat false) or
-    // not readable as its format.
-    static std::string FailureReason(const std::string& path, bool knownFormat);
+    // missing, a folder, empty, of no known format (no image object) or not
+    // readable as its format, with the reason the image object gave.
+    static std::string FailureReason(const std::string& path, const TImage* image);
 };

@@ -37,6 +37,8 @@ inline constexpr const char* kFrameMissing = "missing";
 inline constexpr const char* kFrameIsFolder = "a folder, not a file";
 inline constexpr const char* kFrameEmpty = "an empty file";
 inline constexpr const char* kFrameUnknownFormat = "not an image file of a format this program reads";
+// The format's name and the reason its reader gave.
+inline constexpr const char* kFrameRefused = "not a %s file this program can read: %s";
 inline constexpr const char* kFrameUnreadable = "damaged, cut short or of a kind of its format this program cannot read";
 inline constexpr const char* kOpenMovie = "Your movie file is created as %s. Open it now?";
 inline constexpr const char* kMovieCreated = "Your movie file is created as %s.";

@@ -114,7 +114,7 @@ bool RenderDriver::RenderNextFrame()
     currentPath = frame.path;
     image = std::move(frame.image);
     if (!frame.ready)
-        return FrameError(currentPath, frame.at, image != nullptr);
+        return FrameError(currentPath, frame.at);
     CloseSkippedRun();
     if (firstFrame) {
         job.frameHeader.height = -static_cast<int32_t>(image->GetHeight());
@@ -141,12 +141,13 @@ bool RenderDriver::RenderNextFrame()
     return false;
 }
 
-bool RenderDriver::FrameError(const std::string& path, const FrameList::Position& at, bool knownFormat)
+bool RenderDriver::FrameError(const std::string& path, const FrameList::Position& at)
 {
+    const std::string reason = FrameSource::FailureReason(path, image.get());
     image.reset();
     inStep = false;
     if (!ui::CurrentBackend().IsInteractive())
-        return SkipWithoutAsking(path, at, knownFormat);
+        return SkipWithoutAsking(path, at, reason);
     if (Ask(messages::With(messages::kFrameError, path)) == ui::Answer::No) {
         endedOnError = true;
         return false;
@@ -181,9 +182,8 @@ bool RenderDriver::WriterStillWriting()
 
 // Nobody can answer the question: the frame is skipped with a warning, or,
 // when asked to stop on errors, the render ends there.
-bool RenderDriver::SkipWithoutAsking(const std::string& path, const FrameList::Position& at, bool knownFormat)
+bool RenderDriver::SkipWithoutAsking(const std::string& path, const FrameList::Position& at, const std::string& reason)
 {
-    const std::string reason = FrameSource::FailureReason(path, knownFormat);
     if (!job.stopOnError) {
         const bool held = HoldPreviousFrame();
         RecordSkipped(at, reason, held);

@@ -72,8 +72,8 @@ private:
         bool held = false;
     };
 
-    bool FrameError(const std::string& path, const FrameList::Position& at, bool knownFormat);
-    bool SkipWithoutAsking(const std::string& path, const FrameList::Position& at, bool knownFormat);
+    bool FrameError(const std::string& path, const FrameList::Position& at);
+    bool SkipWithoutAsking(const std::string& path, const FrameList::Position& at, const std::string& reason);
     void RecordSkipped(const FrameList::Position& at, const std::string& reason, bool held);
     // With --missing hold, shows the frame before a skipped one for its
     // time; true when it did (there is no frame before the first).

@@ -233,12 +233,12 @@ bool StrobixApp::ProposeParameters(int64_t totalFrames, ui::RenderParameters& pa
     // Each message says on its next line what the user can act on.
     std::unique_ptr<TImage> image = FrameSource::OpenFrame(path);
     if (!image) {
-        const std::string reason = FrameSource::FailureReason(path, false);
+        const std::string reason = FrameSource::FailureReason(path, nullptr);
         return Fail(messages::With(messages::kCannotReadFirstFrame, path) + "\n" + reason, messages::kAppName);
     }
     int nativeOrder = 0;
     if (!image->PeekImageInfo(path.c_str(), nativeOrder)) {
-        const std::string reason = FrameSource::FailureReason(path, true);
+        const std::string reason = FrameSource::FailureReason(path, image.get());
         return Fail(messages::With(messages::kCannotSizeFirstFrame, path) + "\n" + reason, messages::kAppName);
     }
 

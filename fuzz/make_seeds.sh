@@ -21,15 +21,31 @@ for size in 7x5 16x9; do
   seed fuzz_tga "$size.tga" convert -size $size $picture %s
   seed fuzz_tga "$size-rle.tga" convert -size $size $picture -compress RLE %s
   seed fuzz_tga "$size-alpha.tga" convert -size $size $picture -alpha set -channel A -evaluate set 50% %s
+  seed fuzz_tga "$size-mapped.tga" convert -size $size $picture -type Palette -colors 50 %s
+  seed fuzz_tga "$size-mapped-rle.tga" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt pal8 %s
+  seed fuzz_tga "$size-555.tga" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt rgb555le %s
   seed fuzz_bmp "$size.bmp" convert -size $size $picture -type TrueColor BMP3:%s
   seed fuzz_bmp "$size-alpha.bmp" convert -size $size $picture -alpha set BMP3:%s
   seed fuzz_bmp "$size-palette.bmp" convert -size $size $picture -colors 16 -type Palette BMP3:%s
+  seed fuzz_bmp "$size-mono.bmp" convert -size $size $picture -monochrome -type Palette BMP3:%s
+  seed fuzz_bmp "$size-rle8.bmp" convert -size $size $picture -colors 200 -type Palette -compress RLE BMP3:%s
+  seed fuzz_bmp "$size-v5.bmp" convert -size $size $picture -alpha set BMP:%s
+  seed fuzz_bmp "$size-565.bmp" convert -size $size $picture -define bmp:subtype=RGB565 BMP:%s
+  seed fuzz_bmp "$size-ff565.bmp" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt rgb565le %s
   seed fuzz_sgi "$size.sgi" convert -size $size $picture -compress None %s
   seed fuzz_sgi "$size-rle.sgi" convert -size $size $picture -compress RLE %s
   seed fuzz_sgi "$size-16.sgi" convert -size $size $picture -depth 16 %s
   seed fuzz_cin "$size.cin" convert -size $size $picture -depth 10 %s
   seed fuzz_dpx "$size.dpx" convert -size $size $picture -depth 10 %s
   seed fuzz_dpx "$size-ff.dpx" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt gbrp10le %s
+  seed fuzz_dpx "$size-8.dpx" convert -size $size $picture -depth 8 %s
+  seed fuzz_dpx "$size-16.dpx" convert -size $size $picture -depth 16 %s
+  seed fuzz_dpx "$size-12.dpx" convert -size $size $picture -depth 12 %s
+  seed fuzz_dpx "$size-alpha.dpx" convert -size $size $picture -alpha set -depth 10 %s
+  seed fuzz_dpx "$size-grey.dpx" convert -size $size $picture -colorspace Gray -depth 10 %s
+  seed fuzz_dpx "$size-ff8.dpx" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt rgb24 %s
+  seed fuzz_dpx "$size-ff12.dpx" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt gbrp12le %s
+  seed fuzz_dpx "$size-ff16.dpx" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt rgba64be %s
   seed fuzz_tif "$size.tif" convert -size $size $picture -depth 8 %s
   seed fuzz_tif "$size-16.tif" convert -size $size $picture -depth 16 %s
   seed fuzz_tif "$size-lzw.tif" convert -size $size $picture -compress LZW %s

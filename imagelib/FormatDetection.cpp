@@ -104,4 +104,12 @@ int DetectFormat(const char* path, int& yuvFlag)
     return DetectFormatByMagic(magic);
 }
 
+const char* FormatName(int code)
+{
+    static constexpr const char* kNames[] = {"unknown", "SGI",  "Cineon", "DPX",       "BMP", "TIFF",
+                                             "JPEG",    "Targa", "YUV",   "JPEG 2000", "raw"};
+    constexpr int kCount = sizeof kNames / sizeof kNames[0];
+    return code >= 0 && code < kCount ? kNames[code] : kNames[0];
+}
+
 }  // namespace pixio

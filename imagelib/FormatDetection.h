@@ -15,5 +15,8 @@ PIXIO_API int DetectFormatByExtension(const char* path, int& yuvFlag);
 PIXIO_API int DetectFormatByMagic(const uint8_t bytes[4]);
 // Extension first; when it says nothing, the first four bytes of the file.
 PIXIO_API int DetectFormat(const char* path, int& yuvFlag);
+// The name people know the format of a code by ("DPX", "Targa"); "unknown"
+// for 0 and codes out of range.
+PIXIO_API const char* FormatName(int code);
 
 }  // namespace pixio

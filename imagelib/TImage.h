@@ -60,6 +60,11 @@ public:
 
     int operator==(const TImage& other) const;
 
+    // Why the last header check or read of this object refused its file, in
+    // words a user can act on (texts in RefusalReasons.h); null when the
+    // failure had no reason the reader could name.
+    const char* GetRefusalReason() const { return refusal; }
+
     unsigned GetWidth() const { return info.width; }
     unsigned GetHeight() const { return info.height; }
     unsigned GetBitDepth() const { return info.bitDepth; }
@@ -120,11 +125,22 @@ protected:
     static bool CompleteThumbSize(unsigned fileWidth, unsigned fileHeight, unsigned& width,
                                   unsigned& height);
 
+    // A refusal with its reason: records the reason and returns 0, the
+    // result of the refused operation.
+    int Refuse(const char* reason);
+    // Forgets the reason of an earlier refusal; a reader that gives reasons
+    // calls it first in its header check.
+    void ClearRefusal() { refusal = nullptr; }
+
     // Shared bodies of operations that several format classes offer alike.
     // ReadGraphicCardFriendlyImage through the class's own ReadImage and the
     // conversions to 8-bit, pixel-interleaved CM_BGRA.
     int ReadGraphicCardFriendlyImageByConversion(const char* path, int& nativeOrder, void* buffer,
                                                  unsigned bufferSize);
+    // Its second half: converts the decoded image to 8-bit, pixel-interleaved
+    // CM_BGRA, ending in the caller's buffer when one is given (0 when it is
+    // too small).
+    int ConvertToFrame(void* buffer, unsigned bufferSize);
     // ReadOverlay through the class's own ReadMemFileImage (in place), then
     // the row copy into the target.
     int ReadOverlayThroughMemFile(void* block, int blockSize, TImage* target);
@@ -171,4 +187,6 @@ protected:
 
 private:
     void CopyPixelsFrom(const TImage& source);
+
+    const char* refusal = nullptr;
 };

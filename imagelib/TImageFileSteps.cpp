@@ -14,6 +14,11 @@ int TImage::ReadGraphicCardFriendlyImageByConversion(const char* path, int& nati
 {
     if (!ReadImage(path, nativeOrder, buffer, bufferSize, 1, nullptr, nullptr))
         return 0;
+    return ConvertToFrame(buffer, bufferSize);
+}
+
+int TImage::ConvertToFrame(void* buffer, unsigned bufferSize)
+{
     if (info.bitDepth == 8 && info.intlMode == IM_PIXEL && info.colorModel == CM_BGRA)
         return 1;
     if (!ChangeBitDepth(8, 0) || !ChangeColorModel(CM_BGRA, 0.222f, 0.707f, 0.071f) ||
@@ -28,6 +33,12 @@ int TImage::ReadGraphicCardFriendlyImageByConversion(const char* path, int& nati
     ClearImageBuffer();
     InstallBuffer(buffer, 1);
     return 1;
+}
+
+int TImage::Refuse(const char* reason)
+{
+    refusal = reason;
+    return 0;
 }
 
 int TImage::ReadOverlayThroughMemFile(void* block, int blockSize, TImage* target)

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "MovieProbe.h"
 #include "ProgramRun.h"
+#include "RefusalReasons.h"
 #include "Registry.h"
 #include "StrobixApp.h"
 #include "UserInterface.h"
@@ -124,6 +125,15 @@ TEST(RenderStartup, FirstFrameAndParameterFailures)
     framefiles::WriteSequence(folder, "a", 2, 64, 48);
     std::ofstream(folder + "bad.0001.tga") << "not a targa file at all";
     std::ofstream(folder + "x.0001.unknown") << "????";
+    // A DPX header of 2 x 2 pixels of 32-bit float R, G, B samples.
+    std::string floats(2048 + 48, '\0');
+    floats.replace(0, 4, "SDPX");
+    floats[6] = 8;                 // pixels at 2048
+    floats[771] = 1;               // one element
+    floats[775] = floats[779] = 2; // 2 x 2
+    floats[800] = 50;              // R, G, B
+    floats[803] = 32;              // bit size
+    std::ofstream(folder + "float.0001.dpx", std::ios::binary) << floats;
     struct Case {
         std::string script;
         std::function<void(ui::RenderParameters&)> edit;
@@ -135,7 +145,11 @@ TEST(RenderStartup, FirstFrameAndParameterFailures)
          messages::With(messages::kCannotReadFirstFrame, folder + "x.0001.unknown") + "\n" +
              messages::kFrameUnknownFormat},
         {"\"" + folder + "bad.####.tga\" 1 1\n", {},
-         messages::With(messages::kCannotSizeFirstFrame, folder + "bad.0001.tga") + "\n" + messages::kFrameUnreadable},
+         messages::With(messages::kCannotSizeFirstFrame, folder + "bad.0001.tga") + "\n" +
+             messages::With(messages::With(messages::kFrameRefused, "Targa"), pixio::reasons::kUnknownImageType)},
+        {"\"" + folder + "float.####.dpx\" 1 1\n", {},
+         messages::With(messages::kCannotSizeFirstFrame, folder + "float.0001.dpx") + "\n" +
+             messages::With(messages::With(messages::kFrameRefused, "DPX"), pixio::reasons::kFloatSamples)},
         {"\"" + folder + "gone.####.tga\" 1 1\n", {},
          messages::With(messages::kCannotSizeFirstFrame, folder + "gone.0001.tga") + "\n" + messages::kFrameMissing},
         {good, [](ui::RenderParameters& p) { p.frameRate = 0; }, messages::kInvalidFrameRate},

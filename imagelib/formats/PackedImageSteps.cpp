@@ -63,8 +63,17 @@ int PackedImageSteps<Image>::ReadImage(Image& image, const char* path, int& nati
     if (!file.Open(path))
         return 0;
     file.ExpectSequential();
+    if (!ReadHeader(image, file, nativeOrder))
+        return 0;
+    return ReadWords(image, file, nativeOrder, buffer, bufferSize, toNative);
+}
+
+template <class Image>
+int PackedImageSteps<Image>::ReadWords(Image& image, InputFile& file, int nativeOrder,
+                                       void* buffer, unsigned bufferSize, int toNative)
+{
     uint64_t bytes = 0;
-    if (!ReadHeader(image, file, nativeOrder) || !PackedBytes(image, bytes))
+    if (!PackedBytes(image, bytes))
         return 0;
     // The words must lie inside the file before anything is allocated.
     const uint64_t offset = image.DataOffset();
@@ -86,6 +95,13 @@ int PackedImageSteps<Image>::ReadMemFileImage(Image& image, unsigned char* block
 {
     if (!TakeHeader(image, block, blockSize, nativeOrder))
         return 0;
+    return TakeWords(image, block, blockSize, inPlace);
+}
+
+template <class Image>
+int PackedImageSteps<Image>::TakeWords(Image& image, unsigned char* block, unsigned blockSize,
+                                       int inPlace)
+{
     uint64_t bytes = 0;
     const uint64_t offset = image.DataOffset();
     if (!PackedBytes(image, bytes) || !HoldsBytes(blockSize, offset, bytes))
@@ -106,8 +122,11 @@ int PackedImageSteps<Image>::ReadGraphicCardFriendlyImage(Image& image, const ch
                                                           int& nativeOrder, int unpack,
                                                           void* buffer, unsigned bufferSize)
 {
-    if (!ReadImage(image, path, nativeOrder, nullptr, 0, 0, nullptr, nullptr))
+    if (!image.ReadImage(path, nativeOrder, nullptr, 0, 0, nullptr, nullptr))
         return 0;
+    // Elements read sample by sample are converted like any decoded image.
+    if (!image.packed)
+        return unpack ? image.ConvertToFrame(buffer, bufferSize) : 1;
     if (unpack)
         return Unpack(image, 8, CM_BGRA, nativeOrder, buffer, bufferSize);
     // Packed words are always delivered big-endian.
@@ -123,9 +142,13 @@ int PackedImageSteps<Image>::ReadOverlay(Image& image, void* block, int blockSiz
     if (!block || !target || blockSize < 0)
         return 0;
     int nativeOrder = 1;
-    if (!ReadMemFileImage(image, static_cast<unsigned char*>(block),
-                          static_cast<unsigned>(blockSize), nativeOrder, 1) ||
-        !image.buffer8)
+    if (!image.ReadMemFileImage(static_cast<unsigned char*>(block),
+                                static_cast<unsigned>(blockSize), nativeOrder, 1) ||
+        !image.GetImageBuffer())
+        return 0;
+    // Samples decoded from the block are no packed words to hand over as
+    // they are.
+    if (!image.packed && !unpack)
         return 0;
     const uint64_t capacity = target->GetBufferByteSize();
     TIMAGEINFO description;

@@ -9,6 +9,9 @@
 //   Initialize(int&), Finalize(), ByteSwapHeader(int), DataOffset(),
 //   PackingCode() (the layout of the held words, -1 when not packed) and
 //   SetPackedState(int packing).
+// A header check may leave the image unpacked (a DPX element read sample by
+// sample): the display-ready read and the overlay then go through the
+// class's own ReadImage and ReadMemFileImage and convert the decoded image.
 // The reads of part of a file live in PackedPartialReads.
 #include <cstdint>
 
@@ -25,6 +28,16 @@ public:
     // file shorter than the header may still hold the part the format
     // requires (kShortestHeader); the rest reads as zeros.
     static int ReadHeader(Image& image, InputFile& file, int& nativeOrder);
+
+    // Checks the header copied from a block of blockSize bytes.
+    static int TakeHeader(Image& image, const unsigned char* block, unsigned blockSize,
+                          int& nativeOrder);
+    // The packed words after a checked header, from the open file (swapped
+    // to machine order when toNative is set) or from the block (in place:
+    // the block stays the caller's).
+    static int ReadWords(Image& image, InputFile& file, int nativeOrder, void* buffer,
+                         unsigned bufferSize, int toNative);
+    static int TakeWords(Image& image, unsigned char* block, unsigned blockSize, int inPlace);
 
     static int PeekImageInfo(Image& image, const char* path, int& nativeOrder);
     static int ReadImage(Image& image, const char* path, int& nativeOrder, void* buffer,
@@ -45,9 +58,6 @@ public:
     static void CopyPackedWords(Image& to, const Image& from);
 
 private:
-    // Checks the header copied from a block of blockSize bytes.
-    static int TakeHeader(Image& image, const unsigned char* block, unsigned blockSize,
-                          int& nativeOrder);
     // Bytes of the packed words the header describes; false when there are
     // none or they do not fit the 32-bit buffer sizes.
     static bool PackedBytes(const Image& image, uint64_t& bytes);

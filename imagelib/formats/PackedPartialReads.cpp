@@ -11,6 +11,7 @@
 #include "PackedImageSteps.h"
 #include "PackedWords.h"
 #include "PixelMemory.h"
+#include "RefusalReasons.h"
 #include "Sampling.h"
 #include "SizeGuard.h"
 #include "TCINImage.h"
@@ -37,6 +38,8 @@ int PackedPartialReads<Image>::ReadThumb(Image& image, const char* path, unsigne
     int nativeOrder = 1;
     if (!file.Open(path) || !PackedImageSteps<Image>::ReadHeader(image, file, nativeOrder))
         return 0;
+    if (!image.packed)
+        return ThumbOfSamples(image, path, width, height, description);
     const TIMAGEINFO full = image.info;
     uint64_t bytes = 0, fileBytes = 0;
     if (!Image::CompleteThumbSize(full.width, full.height, width, height) ||
@@ -66,6 +69,17 @@ int PackedPartialReads<Image>::ReadThumb(Image& image, const char* path, unsigne
     image.info = thumb;
     image.SetPackedState(-1);
     return 1;
+}
+
+template <class Image>
+int PackedPartialReads<Image>::ThumbOfSamples(Image& image, const char* path, unsigned& width,
+                                              unsigned& height, TIMAGEINFO& description)
+{
+    return image.ReadThumbThroughResize(path, width, height, description) &&
+                   image.ChangeBitDepth(8, 0) &&
+                   image.ChangeColorModel(CM_BGR, 0.222f, 0.707f, 0.071f)
+               ? 1
+               : image.FailWithoutBuffer();
 }
 
 template <class Image>
@@ -107,8 +121,11 @@ int PackedPartialReads<Image>::GetPixelValueFromFile(Image& image, const char* p
         return 0;
     InputFile file;
     int nativeOrder = 1;
-    if (!file.Open(path) || !PackedImageSteps<Image>::ReadHeader(image, file, nativeOrder) ||
-        !image.AcceptPixelRequest(x, y, valueCount, 3, bitDepth, 10))
+    if (!file.Open(path) || !PackedImageSteps<Image>::ReadHeader(image, file, nativeOrder))
+        return 0;
+    if (!image.packed)
+        return PixelOfSamples(image, path, x, y, valueCount, values, bitDepth);
+    if (!image.AcceptPixelRequest(x, y, valueCount, 3, bitDepth, 10))
         return 0;
     const TIMAGEINFO& info = image.info;
     const bool mirrored = info.orientation == OR_TOPRIGHT || info.orientation == OR_BOTTOMRIGHT;
@@ -127,6 +144,26 @@ int PackedPartialReads<Image>::GetPixelValueFromFile(Image& image, const char* p
 }
 
 template <class Image>
+int PackedPartialReads<Image>::PixelOfSamples(Image& image, const char* path, int x, int y,
+                                              int& valueCount, unsigned* values, int& bitDepth)
+{
+    const unsigned channels = image.GetChannelNumber();
+    const unsigned depth = image.info.bitDepth;
+    int nativeOrder = 1;
+    if (!image.AcceptPixelRequest(x, y, valueCount, channels, bitDepth, static_cast<int>(depth)) ||
+        !image.ReadImage(path, nativeOrder, nullptr, 0, 1, nullptr, nullptr))
+        return 0;
+    const TIMAGEINFO& info = image.info;
+    const bool mirrored = info.orientation == OR_TOPRIGHT || info.orientation == OR_BOTTOMRIGHT;
+    const uint64_t column = mirrored ? info.width - 1 - static_cast<unsigned>(x) : x;
+    const uint64_t first = (column + uint64_t{info.width} * y) * channels;
+    for (unsigned c = 0; c < channels; ++c)
+        values[c] = depth == 8 ? image.buffer8[first + c] * 0x01010101u
+                               : image.buffer16[first + c] * 0x00010001u;
+    return 1;
+}
+
+template <class Image>
 int PackedPartialReads<Image>::ReadImageToRectBuffer(Image& image, void* handle, int& nativeOrder,
                                                      TIMAGEINFO& description, int destWidth,
                                                      int rowCount, int firstRow,
@@ -139,6 +176,8 @@ int PackedPartialReads<Image>::ReadImageToRectBuffer(Image& image, void* handle,
     if (!file.Adopt(dup(*static_cast<int*>(handle))) ||
         !PackedImageSteps<Image>::ReadHeader(image, file, nativeOrder))
         return 0;
+    if (!image.packed)
+        return image.Refuse(reasons::kBandOfSamples);
     const TIMAGEINFO& info = image.info;
     if (destWidth < 0 || static_cast<unsigned>(destWidth) < info.width || firstRow < 0 ||
         rowCount <= 0 || static_cast<unsigned>(firstRow) >= info.height || info.width == 0)

@@ -27,6 +27,13 @@ public:
                                      int firstRow, int destBitsPerPixel, void* destBuffer);
 
 private:
+    // The thumbnail and the pixel of a file read sample by sample (no packed
+    // words): through a whole read, the pixel's samples in stored channel
+    // order at the decoded depth.
+    static int ThumbOfSamples(Image& image, const char* path, unsigned& width, unsigned& height,
+                              TIMAGEINFO& description);
+    static int PixelOfSamples(Image& image, const char* path, int x, int y, int& valueCount,
+                              unsigned* values, int& bitDepth);
     // Fills the thumbnail buffer from the rows of the open file.
     static bool SampleRows(Image& image, InputFile& file, bool swapped, unsigned width,
                            unsigned height);

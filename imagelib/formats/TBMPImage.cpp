@@ -10,6 +10,7 @@
 #include "OutputFile.h"
 #include "PaddedRows.h"
 #include "PixelMemory.h"
+#include "RefusalReasons.h"
 #include "SizeGuard.h"
 
 namespace {
@@ -49,6 +50,8 @@ constexpr uint32_t kSwappedType = 'M' | ('B' << 8);
 constexpr uint32_t kUncompressed = 0;
 constexpr unsigned kPaletteEntryBytes = 4;
 constexpr unsigned kLargestPalette = 256;
+constexpr uint32_t kOldInfoSize = 12;
+constexpr uint64_t kRunLengthPixelsPerByte = 128;
 
 // Information headers that begin with the 40-byte layout this reader uses:
 // the classic one, the two with colour masks, and versions 4 and 5. The
@@ -59,15 +62,17 @@ bool IsKnownInfoSize(uint32_t size)
     return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
+
+
 }  // namespace
 
-TBMPImage::TBMPImage() : TImage(), header{}, palette{}
+TBMPImage::TBMPImage() : TImage(), header{}, masks{}, palette{}
 {
     info.fileFormat = FF_BMP;
     info.orientation = OR_TOPLEFT;
 }
 
-TBMPImage::TBMPImage(TIMAGEINFO& description, float fill) : TImage(description, fill), header{}, palette{}
+TBMPImage::TBMPImage(TIMAGEINFO& description, float fill) : TImage(description, fill), header{}, masks{}, palette{}
 {
     // The base constructor sized the buffer by the unpadded rule.
     info.fileFormat = FF_BMP;
@@ -75,19 +80,20 @@ TBMPImage::TBMPImage(TIMAGEINFO& description, float fill) : TImage(description, 
     AllocateFilledBuffer(fill);
 }
 
-TBMPImage::TBMPImage(TIMAGEINFO& description, void* buffer) : TImage(description, buffer), header{}, palette{}
+TBMPImage::TBMPImage(TIMAGEINFO& description, void* buffer) : TImage(description, buffer), header{}, masks{}, palette{}
 {
     info.fileFormat = FF_BMP;
 }
 
-TBMPImage::TBMPImage(TImage* source) : TImage(source), header{}, palette{}
+TBMPImage::TBMPImage(TImage* source) : TImage(source), header{}, masks{}, palette{}
 {
     info.fileFormat = FF_BMP;
 }
 
-TBMPImage::TBMPImage(const TBMPImage& other) : TImage(other)
+TBMPImage::TBMPImage(const TBMPImage& other) : TImage(other), format(other.format)
 {
     std::memcpy(header, other.header, sizeof header);
+    std::memcpy(masks, other.masks, sizeof masks);
     std::memcpy(palette, other.palette, sizeof palette);
 }
 
@@ -97,7 +103,9 @@ TBMPImage& TBMPImage::operator=(const TBMPImage& other)
         return *this;
     TImage::operator=(other);
     std::memcpy(header, other.header, sizeof header);
+    std::memcpy(masks, other.masks, sizeof masks);
     std::memcpy(palette, other.palette, sizeof palette);
+    format = other.format;
     return *this;
 }
 
@@ -117,38 +125,49 @@ void TBMPImage::ByteSwapHeader(int toNative)
     SetField(header, kType, toNative ? kMachineType : kSwappedType);
 }
 
+void TBMPImage::TakeMasks(const uint8_t* bytes, size_t count)
+{
+    std::memset(masks, 0, sizeof masks);
+    std::memcpy(masks, bytes, std::min(count, sizeof masks));
+}
+
 int TBMPImage::Initialize(int& nativeOrder)
 {
+    ClearRefusal();
     const uint32_t type = GetField(header, kType);
     if (type != kMachineType && type != kSwappedType)
         return 0;
     nativeOrder = type == kMachineType ? 1 : 0;
     ByteSwapHeader(1);
-    const uint32_t bits = GetField(header, kBitsPerPixel);
-    if (bits != 8 && bits != 24 && bits != 32)
-        return 0;
-    if (GetField(header, kCompression) != kUncompressed || !IsKnownInfoSize(GetField(header, kInfoSize)))
-        return 0;
-    // An 8-bit file's table holds up to 256 colours; the other depths have
-    // no use for one and must declare none or all.
+    const uint32_t infoSize = GetField(header, kInfoSize);
+    if (infoSize == kOldInfoSize)
+        return Refuse(pixio::reasons::kOldBmpHeader);
+    if (!IsKnownInfoSize(infoSize))
+        return Refuse(pixio::reasons::kUnknownHeader);
+    pixio::BmpFields fields{GetField(header, kBitsPerPixel), GetField(header, kCompression),
+                            infoSize};
+    for (unsigned c = 0; c < 4; ++c)
+        fields.masks[c] = nativeOrder ? pixio::LoadLE32(masks + 4 * c) : pixio::LoadBE32(masks + 4 * c);
+    if (const char* reason = format.Choose(fields))
+        return Refuse(reason);
+    // An indexed file's table holds up to 256 colours; 24- and 32-bit files
+    // have no use for one and must declare none or all.
     const uint64_t colours = GetField(header, kColorsUsed);
-    if (bits == 8 ? colours > kLargestPalette : colours != 0 && colours != uint64_t{1} << bits)
-        return 0;
+    if (format.IsIndexed() && colours > kLargestPalette)
+        return Refuse(pixio::reasons::kColourTable);
+    if (format.IsStoredAsIs() && colours != 0 && colours != uint64_t{1} << fields.bits)
+        return Refuse(pixio::reasons::kColourTable);
     const uint32_t height = GetField(header, kHeight);
     const bool bottomFirst = static_cast<int32_t>(height) > 0;
+    const bool threeBytes = format.IsStoredAsIs() && fields.bits == 24;
     const TIMAGEINFO described = {GetField(header, kWidth),
                                   bottomFirst ? height : 0u - height,
                                   8,
                                   FF_BMP,
                                   IM_PIXEL,
                                   bottomFirst ? OR_BOTTOMLEFT : OR_TOPLEFT,
-                                  bits == 24 ? CM_BGR : CM_BGRA};
+                                  threeBytes ? CM_BGR : CM_BGRA};
     return Describe(described) ? 1 : 0;
-}
-
-bool TBMPImage::IsIndexed() const
-{
-    return GetField(header, kBitsPerPixel) == 8;
 }
 
 uint64_t TBMPImage::PixelDataOffset() const
@@ -158,8 +177,15 @@ uint64_t TBMPImage::PixelDataOffset() const
 
 uint64_t TBMPImage::FileRowBytes() const
 {
-    const uint64_t bytesPerPixel = IsIndexed() ? 1 : GetChannelNumber();
-    return pixio::PaddedRowBytes(bytesPerPixel * info.width);
+    return format.RowBytes(info.width);
+}
+
+uint64_t TBMPImage::RunLengthBytes(uint64_t available) const
+{
+    const uint64_t offset = PixelDataOffset();
+    // Two bytes a pixel (runs of one) and the codes ending each row.
+    const uint64_t largest = 2 * (uint64_t{info.width} + 2) * info.height + 2;
+    return offset < available ? std::min(available - offset, largest) : 0;
 }
 
 bool TBMPImage::ImageBytes(uint64_t& bytes) const
@@ -170,6 +196,14 @@ bool TBMPImage::ImageBytes(uint64_t& bytes) const
 
 bool TBMPImage::HoldsPixelRows(uint64_t available) const
 {
+    // Run-length data makes at most a run of 255 pixels from two bytes; a
+    // picture far larger than its data could give is refused before its
+    // buffer is taken.
+    if (format.IsRunLength()) {
+        const uint64_t offset = PixelDataOffset();
+        return offset < available &&
+               uint64_t{info.width} * info.height <= kRunLengthPixelsPerByte * (available - offset);
+    }
     uint64_t stored = 0;
     return pixio::CheckedProduct({FileRowBytes(), info.height}, stored) &&
            pixio::HoldsBytes(available, PixelDataOffset(), stored);
@@ -182,8 +216,7 @@ uint64_t TBMPImage::PaletteOffset() const
 
 unsigned TBMPImage::PaletteEntries() const
 {
-    const uint32_t colours = GetField(header, kColorsUsed);
-    return colours == 0 ? kLargestPalette : colours;
+    return format.TableEntries(GetField(header, kColorsUsed));
 }
 
 void TBMPImage::TakePalette(const uint8_t* entries, unsigned count)
@@ -197,7 +230,7 @@ void TBMPImage::TakePalette(const uint8_t* entries, unsigned count)
 
 bool TBMPImage::ReadPalette(pixio::InputFile& file)
 {
-    if (!IsIndexed())
+    if (!format.IsIndexed())
         return true;
     uint8_t entries[kLargestPalette * kPaletteEntryBytes];
     const unsigned count = PaletteEntries();
@@ -209,7 +242,7 @@ bool TBMPImage::ReadPalette(pixio::InputFile& file)
 
 bool TBMPImage::ReadPalette(const uint8_t* block, uint64_t blockSize)
 {
-    if (!IsIndexed())
+    if (!format.IsIndexed())
         return true;
     const unsigned count = PaletteEntries();
     if (!pixio::HoldsBytes(blockSize, PaletteOffset(), uint64_t{count} * kPaletteEntryBytes))
@@ -218,28 +251,48 @@ bool TBMPImage::ReadPalette(const uint8_t* block, uint64_t blockSize)
     return true;
 }
 
-void TBMPImage::ExpandIndexRow(const uint8_t* indices, uint8_t* pixels, unsigned width) const
+bool TBMPImage::TakeStoredRows(const uint8_t* data, uint64_t size)
 {
-    for (unsigned x = 0; x < width; ++x)
-        std::memcpy(pixels + 4 * x, palette[indices[x]], 4);
-}
-
-void TBMPImage::TakeStoredRows(const uint8_t* data)
-{
-    if (!IsIndexed()) {
+    if (format.IsStoredAsIs()) {
         std::memcpy(buffer8, data, GetBufferByteSize());
-        return;
+        return true;
     }
+    if (format.IsRunLength())
+        return DecodeRunLength(data, size, buffer8);
     const uint64_t fileRow = FileRowBytes();
     const unsigned scanline = GetScanlineSize();
     for (unsigned row = 0; row < info.height; ++row)
-        ExpandIndexRow(data + row * fileRow, buffer8 + size_t{row} * scanline, info.width);
+        format.ExpandRow(data + row * fileRow, palette, buffer8 + size_t{row} * scanline,
+                         info.width);
+    return true;
+}
+
+bool TBMPImage::DecodeRunLength(const uint8_t* data, uint64_t size, uint8_t* out) const
+{
+    pixio::ScratchBlock indices = pixio::AllocateScratch(uint64_t{info.width} * info.height);
+    if (!indices)
+        return false;
+    format.DecodeRunLength(data, size, info.width, info.height, indices.get());
+    for (unsigned row = 0; row < info.height; ++row)
+        format.ExpandRow(indices.get() + size_t{row} * info.width, palette,
+                         out + size_t{row} * info.width * 4, info.width);
+    return true;
+}
+
+bool TBMPImage::ReadRunLength(pixio::InputFile& file, uint64_t fileSize, uint8_t* out) const
+{
+    const uint64_t size = RunLengthBytes(fileSize);
+    pixio::ScratchBlock data = pixio::AllocateScratch(size);
+    return data && file.ReadAt(PixelDataOffset(), data.get(), size) &&
+           DecodeRunLength(data.get(), size, out);
 }
 
 int TBMPImage::ReadHeader(pixio::InputFile& file, int& nativeOrder)
 {
+    uint8_t following[sizeof masks];
     if (!file.Read(header, kHeaderSize))
         return 0;
+    TakeMasks(following, file.ReadUpTo(following, sizeof following));
     return Initialize(nativeOrder) && ReadPalette(file) ? 1 : 0;
 }
 
@@ -264,19 +317,23 @@ int TBMPImage::ReadImage(const char* path, int& nativeOrder, void* buffer, unsig
     if (!ReadHeader(file, nativeOrder) || !ImageBytes(bytes))
         return 0;
     uint64_t fileSize = 0;
-    if (file.Size(fileSize) && !HoldsPixelRows(fileSize))
+    if (!file.Size(fileSize))
         return 0;
+    if (!HoldsPixelRows(fileSize))
+        return Refuse(pixio::reasons::kCutShort);
     ClearImageBuffer();
     if (!AcquireReadBuffer(buffer, bufferSize, bytes) || !file.Seek(PixelDataOffset()))
         return FailWithoutBuffer();
-    if (!IsIndexed())
+    if (format.IsStoredAsIs())
         return file.Read(buffer8, bytes) ? 1 : FailWithoutBuffer();
-    // Indices take one byte a pixel, fewer than the pixels they expand to.
+    if (format.IsRunLength())
+        return ReadRunLength(file, fileSize, buffer8) ? 1 : FailWithoutBuffer();
+    // Indices and colour fields take fewer bytes than the pixels they
+    // expand to.
     const uint64_t stored = FileRowBytes() * info.height;
     pixio::ScratchBlock rows = pixio::AllocateScratch(stored);
-    if (!rows || !file.Read(rows.get(), stored))
+    if (!rows || !file.Read(rows.get(), stored) || !TakeStoredRows(rows.get(), stored))
         return FailWithoutBuffer();
-    TakeStoredRows(rows.get());
     return 1;
 }
 
@@ -286,19 +343,21 @@ int TBMPImage::ReadMemFileImage(unsigned char* block, unsigned blockSize, int& n
     if (!block || blockSize < kHeaderSize)
         return 0;
     std::memcpy(header, block, kHeaderSize);
+    TakeMasks(block + kHeaderSize, blockSize - kHeaderSize);
     uint64_t bytes = 0;
-    if (!Initialize(nativeOrder) || !ReadPalette(block, blockSize) || !ImageBytes(bytes) ||
-        !HoldsPixelRows(blockSize))
+    if (!Initialize(nativeOrder) || !ReadPalette(block, blockSize) || !ImageBytes(bytes))
         return 0;
+    if (!HoldsPixelRows(blockSize))
+        return Refuse(pixio::reasons::kCutShort);
     ClearImageBuffer();
     uint8_t* data = block + PixelDataOffset();
-    if (!IsIndexed() && inPlace) {
+    if (format.IsStoredAsIs() && inPlace) {
         InstallBuffer(data, 1);
         return 1;
     }
-    if (!AcquireReadBuffer(nullptr, 0, bytes))
+    const uint64_t size = format.IsRunLength() ? RunLengthBytes(blockSize) : 0;
+    if (!AcquireReadBuffer(nullptr, 0, bytes) || !TakeStoredRows(data, size))
         return FailWithoutBuffer();
-    TakeStoredRows(data);
     return 1;
 }
 
@@ -333,16 +392,26 @@ int TBMPImage::GetPixelValueFromFile(const char* path, int x, int y, int& valueC
     const unsigned channels = GetChannelNumber();
     if (!AcceptPixelRequest(x, y, valueCount, channels, bitDepth, 8))
         return 0;
-    // An 8-bit file holds one index a pixel, returned as its table colour.
-    const unsigned stored = IsIndexed() ? 1 : channels;
-    const uint64_t at = PixelDataOffset() + FileRowBytes() * static_cast<unsigned>(y) +
-                        uint64_t{stored} * static_cast<unsigned>(x);
-    uint8_t samples[4];
+    // Indices and colour fields are returned as the colour they stand for.
+    if (format.IsRunLength())
+        return ReadImage(path, nativeOrder, nullptr, 0, 1, nullptr, nullptr)
+                   ? TakePixelValues(buffer8 + (size_t{info.width} * y + x) * 4, channels, values)
+                   : 0;
+    const uint64_t fileRow = FileRowBytes();
+    pixio::ScratchBlock row = pixio::AllocateScratch(fileRow);
+    pixio::ScratchBlock pixels = pixio::AllocateScratch(uint64_t{info.width} * 4);
     pixio::InputFile file;
-    if (!file.Open(path) || !file.ReadAt(at, samples, stored))
+    if (!row || !pixels || !file.Open(path) ||
+        !file.ReadAt(PixelDataOffset() + fileRow * static_cast<unsigned>(y), row.get(), fileRow))
         return 0;
-    if (IsIndexed())
-        ExpandIndexRow(samples, samples, 1);
+    if (format.IsStoredAsIs())
+        return TakePixelValues(row.get() + size_t{channels} * x, channels, values);
+    format.ExpandRow(row.get(), palette, pixels.get(), info.width);
+    return TakePixelValues(pixels.get() + size_t{4} * x, channels, values);
+}
+
+int TBMPImage::TakePixelValues(const uint8_t* samples, unsigned channels, unsigned* values)
+{
     for (unsigned c = 0; c < channels; ++c)
         values[c] = samples[c] * 0x01010101u;
     return 1;

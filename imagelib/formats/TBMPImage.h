@@ -1,13 +1,17 @@
 #pragma once
-// TBMPImage: device-independent bitmap files. Reads uncompressed 8-, 24- and
-// 32-bit files in either row order and either header byte order ("BM" or the
-// byte-swapped "MB"), writes uncompressed 24-bit files. Rows are padded to 4
-// bytes in memory as in the file, so whole pixel blocks move in one piece;
-// 8-bit files are read as B, G, R, A pixels of their colour table. The object
-// holds the 14-byte file header followed by the first 40 bytes of the
-// information header, as in the file, and the colour table of 8-bit files.
+// TBMPImage: device-independent bitmap files. Reads 1-, 4-, 8-, 16-, 24- and
+// 32-bit files (colour tables, colour fields, run-length encoded indices;
+// BmpPixelFormat) in either row order and either header byte order ("BM" or
+// the byte-swapped "MB"), writes uncompressed 24-bit files. 24- and 32-bit
+// rows are held padded to 4 bytes as in the file, so whole pixel blocks move
+// in one piece; every other form is decoded into B, G, R, A pixels. The
+// object holds the 14-byte file header followed by the first 40 bytes of the
+// information header, as in the file, the colour masks that follow them and
+// the colour table of indexed files.
+#include <cstddef>
 #include <cstdint>
 
+#include "BmpPixelFormat.h"
 #include "TImage.h"
 
 namespace pixio {
@@ -75,20 +79,28 @@ private:
     // Reads the header of an open file into the held header and checks it.
     int ReadHeader(pixio::InputFile& file, int& nativeOrder);
 
-    bool IsIndexed() const;
     uint64_t PixelDataOffset() const;
-    // A row as stored in the file, padded; 8-bit rows hold one byte a pixel.
+    // A row as stored in the file, padded (not for run-length files).
     uint64_t FileRowBytes() const;
+    // Bytes of run-length data to read from a file or block of available
+    // bytes: the rest of it, at most what the largest encoding of the
+    // picture takes.
+    uint64_t RunLengthBytes(uint64_t available) const;
     // The in-memory buffer of the described image; false when it is empty
     // or does not fit the 32-bit buffer sizes.
     bool ImageBytes(uint64_t& bytes) const;
     // Whether a file or block of available bytes holds every pixel row.
     bool HoldsPixelRows(uint64_t available) const;
-    // Fills the buffer from the stored rows at data.
-    void TakeStoredRows(const uint8_t* data);
-    // The colour table of an 8-bit file, read after the information header;
-    // false when the file or block ends inside it. Files of other depths
-    // have nothing to read.
+    // Fills the buffer from the stored rows (or run-length data) of size
+    // bytes at data; false when no scratch memory can be had.
+    bool TakeStoredRows(const uint8_t* data, uint64_t size);
+    // Decodes the run-length data of size bytes into B, G, R, A rows at out.
+    bool DecodeRunLength(const uint8_t* data, uint64_t size, uint8_t* out) const;
+    // Reads the run-length data of the open file and decodes it into out.
+    bool ReadRunLength(pixio::InputFile& file, uint64_t fileSize, uint8_t* out) const;
+    // The colour table of an indexed file, read after the information
+    // header; false when the file or block ends inside it. Other files have
+    // nothing to read.
     bool ReadPalette(pixio::InputFile& file);
     bool ReadPalette(const uint8_t* block, uint64_t blockSize);
     uint64_t PaletteOffset() const;
@@ -96,15 +108,20 @@ private:
     // Takes count table entries of B, G, R and a spare byte each; indices
     // past them show opaque black.
     void TakePalette(const uint8_t* entries, unsigned count);
-    // Expands a row of 8-bit indices into the B, G, R, 255 pixels of their
-    // table entries.
-    void ExpandIndexRow(const uint8_t* indices, uint8_t* pixels, unsigned width) const;
+    // The 8-bit samples of one pixel, scaled to 32 bits.
+    static int TakePixelValues(const uint8_t* samples, unsigned channels, unsigned* values);
     // Point-samples the rows of the file into the buffer.
     int SampleThumbRows(pixio::InputFile& file, unsigned width, unsigned height);
     // Reads rows stored rows of the file at its current position into
     // destination rows stride bytes apart.
     bool ReadBand(pixio::InputFile& file, unsigned rows, uint64_t stride, uint8_t* destination);
 
+    // Takes the colour masks that follow the header in the file (the rest
+    // zero when the file ends before them).
+    void TakeMasks(const uint8_t* bytes, size_t count);
+
     uint8_t header[kHeaderSize];
+    uint8_t masks[16];
     uint8_t palette[256][4];
+    pixio::BmpPixelFormat format;
 };

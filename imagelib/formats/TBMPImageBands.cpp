@@ -8,14 +8,15 @@
 #include "InputFile.h"
 #include "PaddedRows.h"
 #include "PixelMemory.h"
+#include "RefusalReasons.h"
 #include "Sampling.h"
 #include "SizeGuard.h"
 #include "TBMPImage.h"
 
 namespace {
 
-// The band read takes its header from the first block of the file; shorter
-// files cannot be read this way.
+// The band read takes its header and colour masks from the first block of
+// the file; shorter files cannot be read this way.
 constexpr size_t kFirstBlock = 512;
 
 }  // namespace
@@ -34,9 +35,12 @@ int TBMPImage::ReadImageToRectBuffer(void* handle, int& nativeOrder, TIMAGEINFO&
     if (!file.Read(first, sizeof first))
         return 0;
     std::memcpy(header, first, kHeaderSize);
+    TakeMasks(first + kHeaderSize, sizeof first - kHeaderSize);
     uint64_t bytes = 0;
     if (!Initialize(nativeOrder) || !ReadPalette(file) || !ImageBytes(bytes))
         return 0;
+    if (format.IsRunLength())
+        return Refuse(pixio::reasons::kBandOfRunLength);
     const int bits = info.colorModel == CM_BGR ? 24 : 32;
     if (destBitsPerPixel != bits || destWidth < 0 || static_cast<unsigned>(destWidth) < info.width)
         return 0;
@@ -60,21 +64,22 @@ bool TBMPImage::ReadBand(pixio::InputFile& file, unsigned rows, uint64_t stride,
                          uint8_t* destination)
 {
     const uint64_t fileRow = FileRowBytes();
-    if (!IsIndexed() && stride == fileRow)
+    const bool asIs = format.IsStoredAsIs();
+    if (asIs && stride == fileRow)
         return file.Read(destination, fileRow * rows);
     pixio::ScratchBlock line = pixio::AllocateScratch(fileRow);
     if (!line)
         return false;
     for (unsigned row = 0; row < rows; ++row) {
         uint8_t* out = destination + row * stride;
-        if (!IsIndexed()) {
+        if (asIs) {
             if (!file.Read(out, fileRow))
                 return false;
             continue;
         }
         if (!file.Read(line.get(), fileRow))
             return false;
-        ExpandIndexRow(line.get(), out, info.width);
+        format.ExpandRow(line.get(), palette, out, info.width);
     }
     return true;
 }
@@ -108,27 +113,39 @@ int TBMPImage::ReadThumb(const char* path, unsigned& width, unsigned& height, TI
 int TBMPImage::SampleThumbRows(pixio::InputFile& file, unsigned width, unsigned height)
 {
     const unsigned channels = GetChannelNumber();
-    const uint64_t fileRow = FileRowBytes();
     const size_t thumbRow = pixio::PaddedRowBytes(uint64_t{channels} * width);
     const float stepY = static_cast<float>(info.height) / static_cast<float>(height);
     const float stepX = static_cast<float>(info.width) / static_cast<float>(width);
     const auto rows = pixio::AccumulatedPositions(height, stepY, info.height);
     const auto columns = pixio::AccumulatedPositions(width, stepX, info.width);
+    // Stored rows as they are, expanded one at a time, or the whole
+    // run-length picture decoded first.
+    const uint64_t fileRow = format.IsRunLength() ? 0 : FileRowBytes();
+    const uint64_t pixelRow = uint64_t{info.width} * 4;
+    const uint64_t pixelBytes = format.IsRunLength() ? pixelRow * info.height : pixelRow;
     pixio::ScratchBlock line = pixio::AllocateScratch(fileRow);
-    if (!line)
+    pixio::ScratchBlock pixels = pixio::AllocateScratch(pixelBytes);
+    uint64_t fileSize = 0;
+    if ((fileRow && !line) || !pixels || !file.Size(fileSize))
+        return 0;
+    if (format.IsRunLength() && !ReadRunLength(file, fileSize, pixels.get()))
         return 0;
     const uint64_t start = PixelDataOffset();
-    const bool indexed = IsIndexed();
     uint8_t* out = buffer8;
     for (uint32_t row : rows) {
-        if (!file.ReadAt(start + row * fileRow, line.get(), fileRow))
-            return 0;
+        const uint8_t* source = pixels.get() + row * pixelRow;
+        if (!format.IsRunLength()) {
+            if (!file.ReadAt(start + row * fileRow, line.get(), fileRow))
+                return 0;
+            source = line.get();
+            if (!format.IsStoredAsIs()) {
+                format.ExpandRow(line.get(), palette, pixels.get(), info.width);
+                source = pixels.get();
+            }
+        }
         uint8_t* pixel = out;
         for (uint32_t column : columns) {
-            if (indexed)
-                ExpandIndexRow(line.get() + column, pixel, 1);
-            else
-                std::memcpy(pixel, line.get() + size_t{column} * channels, channels);
+            std::memcpy(pixel, source + size_t{column} * channels, channels);
             pixel += channels;
         }
         std::memset(pixel, 0, out + thumbRow - pixel);

@@ -9,6 +9,7 @@
 #include "PackedImageSteps.h"
 #include "PackedPartialReads.h"
 #include "PackedWords.h"
+#include "RefusalReasons.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ void TCINImage::ByteSwapHeader(int toNative)
 
 int TCINImage::Initialize(int& nativeOrder)
 {
+    ClearRefusal();
     const uint32_t magic = GetField(header, kMagic);
     if (magic != kNativeMagic && magic != kSwappedMagic)
         return 0;
@@ -206,10 +208,10 @@ int TCINImage::Initialize(int& nativeOrder)
     // Only three channels of 10-bit samples are laid out as the packed words
     // are read; other files would be read as a wrong picture.
     if (GetField(header, kChannelCount) != kWrittenChannels)
-        return 0;
+        return Refuse(pixio::reasons::kCineonChannels);
     for (unsigned i = 0; i < kWrittenChannels; ++i) {
         if (GetField(header + kFirstChannel + i * kChannelStride, kBitsPerSample) != kSampleBits)
-            return 0;
+            return Refuse(pixio::reasons::kCineonChannels);
     }
 
     // Corrections kept in the held header, so that a later write carries them.
@@ -231,7 +233,7 @@ int TCINImage::Initialize(int& nativeOrder)
     const uint32_t packing = GetField(header, kPacking);
     if (GetField(header, kInterleave) != 0 || !pixio::IsPackingCode(static_cast<int>(packing)) ||
         GetField(header, kDataSigned) != 0)
-        return 0;
+        return Refuse(pixio::reasons::kCineonLayout);
     const bool bgr = IsOneOf(GetField(channel[0], kDesignatorCode), 3, 6) &&
                      IsOneOf(GetField(channel[1], kDesignatorCode), 2, 5) &&
                      IsOneOf(GetField(channel[2], kDesignatorCode), 1, 4);

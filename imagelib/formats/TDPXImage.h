@@ -1,14 +1,20 @@
 #pragma once
-// TDPXImage: DPX files holding 10-bit R, G, B samples packed one pixel to a
-// 32-bit word, samples at the top (filled, method A), after a 2048-byte
-// header, in either byte order ("SDPX" big-endian, "XPDS" little-endian).
-// The twin of TCINImage: the same packed state and operations (the steps in
-// PackedImageSteps and PackedPartialReads); this class gives the header, its
-// orientation codes and its image-element checks. The element records are
-// swapped for the elements the header counts, at most eight; the film and
-// television fields only when the header has an industry part.
+// TDPXImage: DPX files, after a 2048-byte header, in either byte order
+// ("SDPX" big-endian, "XPDS" little-endian). 10-bit R, G, B samples packed
+// one pixel to a 32-bit word, samples at the top (filled, method A), are
+// held packed: the twin of TCINImage, with the same packed state and
+// operations (the steps in PackedImageSteps and PackedPartialReads). Every
+// other element this class reads (8-, 10-, 12- and 16-bit samples; R, G, B,
+// R, G, B, A, A, B, G, R or luma; packed or filled by either method) is
+// decoded sample by sample (DpxSampleLayout) into 8-bit samples (8-bit
+// files) or 16-bit ones. This class gives the header, its orientation codes
+// and its image-element checks; a refused element gives its reason. The
+// element records are swapped for the elements the header counts, at most
+// eight; the film and television fields only when the header has an
+// industry part.
 #include <cstdint>
 
+#include "DpxSampleLayout.h"
 #include "TImage.h"
 
 namespace pixio {
@@ -16,6 +22,7 @@ template <class Image>
 class PackedImageSteps;
 template <class Image>
 class PackedPartialReads;
+class InputFile;
 }  // namespace pixio
 
 class PIXIO_API TDPXImage : public TImage {
@@ -45,11 +52,13 @@ public:
                   int toNative, TIMAGEINFO* info, TRECT* rect) override;
     int ReadMemFileImage(unsigned char* block, unsigned blockSize, int& nativeOrder,
                          int inPlace) override;
-    // unpack nonzero: 8-bit B, G, R, A; else the packed words, big-endian.
+    // unpack nonzero: 8-bit B, G, R, A; else the packed words, big-endian, or
+    // the decoded samples of a file that holds no packed words.
     int ReadGraphicCardFriendlyImage(const char* path, int& nativeOrder, int unpack, void* buffer,
                                      unsigned bufferSize) override;
     // Reads packed rows from firstRow into destBuffer at rows of destWidth
-    // words (destBitsPerPixel must be 32), in the file's byte order.
+    // words (destBitsPerPixel must be 32), in the file's byte order; refused
+    // for files that hold no packed words.
     int ReadImageToRectBuffer(void* handle, int& nativeOrder, TIMAGEINFO& info, int destWidth,
                               int rowCount, int firstRow, int destBitsPerPixel,
                               void* destBuffer) override;
@@ -80,6 +89,8 @@ private:
     // Checks the held header (in either byte order), brings it to machine
     // order, checks its elements and orientation and fills the description.
     int Initialize(int& nativeOrder);
+    // Opens the file for a whole read and checks its header.
+    int OpenElement(const char* path, int& nativeOrder, pixio::InputFile& file);
     // Completes the held header for the packed image; fails unless packed.
     int Finalize();
     // Brings the held header to machine order (toNative set) or to big-endian
@@ -92,6 +103,17 @@ private:
     int PackingCode() const;
     // Records the packed state: a packing code, or -1 for unpacked samples.
     void SetPackedState(int packing);
+    // The decoded samples of an element read sample by sample (or, frame
+    // set, the renderer's 8-bit B, G, R, A pixels straight away), from the
+    // open file or from a block holding the file.
+    int ReadSamples(pixio::InputFile& file, void* buffer, unsigned bufferSize, bool frame);
+    int TakeSamples(const uint8_t* block, unsigned blockSize);
+    // Row stride of the element in a file of fileSize bytes; 0, with the
+    // refusal recorded, when the file is cut short.
+    uint64_t SampleRowStride(uint64_t fileSize);
+    // Releases the buffer and takes one for the decoded samples (or the
+    // frame's pixels), describing them.
+    bool AcquireSampleBuffer(void* buffer, unsigned bufferSize, bool frame);
     // A header for an image that never read one: machine order, the sizes of
     // the generic and industry headers, no image fields.
     void ClearHeader();
@@ -99,4 +121,6 @@ private:
     uint8_t header[kHeaderSize];
     int packed;
     void* lastOverlayBlock;
+    // The layout of element 0 of the header held.
+    pixio::DpxSampleLayout layout;
 };

@@ -8,7 +8,9 @@
 #include "HeaderField.h"
 #include "InputFile.h"
 #include "OutputFile.h"
+#include "ByteOrder.h"
 #include "PixelMemory.h"
+#include "RefusalReasons.h"
 #include "SizeGuard.h"
 #include "TargaRle.h"
 #include "imaging/WidenToOpaque.h"
@@ -41,6 +43,11 @@ constexpr uint32_t kUncompressed = 2;
 constexpr uint32_t kRunLength = 10;
 constexpr uint32_t kGreyUncompressed = 3;
 constexpr uint32_t kGreyRunLength = 11;
+constexpr uint32_t kMapped = 1;
+constexpr uint32_t kMappedRunLength = 9;
+constexpr unsigned kIndices = 256;
+// Descriptor bits 0 to 3: attribute (alpha) bits per pixel.
+constexpr uint32_t kAttributeBits = 0x0F;
 constexpr uint32_t kColorMapPresent = 1;
 constexpr uint32_t kLargestSide = 65535;
 
@@ -69,6 +76,28 @@ bool ReadWidened(pixio::InputFile& file, uint8_t* out, uint64_t pixels)
     return true;
 }
 
+// Pixel and colour map entry sizes read: 15 and 16 (5-5-5), 24 and 32.
+bool IsSixteenOrMore(uint32_t bits)
+{
+    return bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// Five bits repeated to eight.
+uint8_t FiveToEight(uint32_t value)
+{
+    return static_cast<uint8_t>((value << 3) | (value >> 2));
+}
+
+// A 5-5-5 pixel (blue lowest) as B, G, R, A; the top bit is alpha when the
+// descriptor gives the pixel one attribute bit.
+void Expand555(uint32_t pixel, bool alphaBit, uint8_t* out)
+{
+    out[0] = FiveToEight(pixel & 31);
+    out[1] = FiveToEight((pixel >> 5) & 31);
+    out[2] = FiveToEight((pixel >> 10) & 31);
+    out[3] = !alphaBit || (pixel & 0x8000) ? 255 : 0;
+}
+
 TORIENTATION OrientationOf(uint32_t descriptor)
 {
     const bool right = descriptor & kRightOrigin;
@@ -79,23 +108,23 @@ TORIENTATION OrientationOf(uint32_t descriptor)
 
 }  // namespace
 
-TTGAImage::TTGAImage() : TImage(), header{}
+TTGAImage::TTGAImage() : TImage(), header{}, colourMap{}
 {
     info.fileFormat = FF_TARGA;
     info.orientation = OR_BOTTOMLEFT;
 }
 
-TTGAImage::TTGAImage(TIMAGEINFO& description, float fill) : TImage(description, fill), header{}
+TTGAImage::TTGAImage(TIMAGEINFO& description, float fill) : TImage(description, fill), header{}, colourMap{}
 {
     info.fileFormat = FF_TARGA;
 }
 
-TTGAImage::TTGAImage(TIMAGEINFO& description, void* buffer) : TImage(description, buffer), header{}
+TTGAImage::TTGAImage(TIMAGEINFO& description, void* buffer) : TImage(description, buffer), header{}, colourMap{}
 {
     info.fileFormat = FF_TARGA;
 }
 
-TTGAImage::TTGAImage(TImage* source) : TImage(source), header{}
+TTGAImage::TTGAImage(TImage* source) : TImage(source), header{}, colourMap{}
 {
     info.fileFormat = FF_TARGA;
 }
@@ -103,6 +132,7 @@ TTGAImage::TTGAImage(TImage* source) : TImage(source), header{}
 TTGAImage::TTGAImage(const TTGAImage& other) : TImage(other)
 {
     std::memcpy(header, other.header, sizeof header);
+    std::memcpy(colourMap, other.colourMap, sizeof colourMap);
 }
 
 TTGAImage& TTGAImage::operator=(const TTGAImage& other)
@@ -111,6 +141,7 @@ TTGAImage& TTGAImage::operator=(const TTGAImage& other)
         return *this;
     TImage::operator=(other);
     std::memcpy(header, other.header, sizeof header);
+    std::memcpy(colourMap, other.colourMap, sizeof colourMap);
     return *this;
 }
 
@@ -124,6 +155,7 @@ void TTGAImage::ByteSwapHeader(int toNative)
 
 int TTGAImage::Initialize(int& nativeOrder)
 {
+    ClearRefusal();
     nativeOrder = 1;
     const uint32_t depth = GetField(header, kPixelDepth);
     if (GetField(header, kColorMapType) != kColorMapPresent)
@@ -131,8 +163,15 @@ int TTGAImage::Initialize(int& nativeOrder)
     const uint32_t type = GetField(header, kImageType);
     const bool grey = type == kGreyUncompressed || type == kGreyRunLength;
     const bool colour = type == kUncompressed || type == kRunLength;
-    if (grey ? depth != 8 : !colour || (depth != 24 && depth != 32))
-        return 0;
+    const bool mapped = IsMapped();
+    if (!grey && !colour && !mapped)
+        return Refuse(pixio::reasons::kUnknownImageType);
+    if (mapped && GetField(header, kColorMapType) != kColorMapPresent)
+        return Refuse(pixio::reasons::kMissingColourMap);
+    if (mapped && !IsSixteenOrMore(GetField(header, kColorMapEntrySize)))
+        return Refuse(pixio::reasons::kColourMapEntries);
+    if (grey || mapped ? depth != 8 : !IsSixteenOrMore(depth))
+        return Refuse(pixio::reasons::kPixelBits);
     const TIMAGEINFO described = {GetField(header, kWidth),
                                   GetField(header, kHeight),
                                   8,
@@ -143,10 +182,114 @@ int TTGAImage::Initialize(int& nativeOrder)
     return Describe(described) ? 1 : 0;
 }
 
+bool TTGAImage::Expands() const
+{
+    return IsMapped() || StoredPixelBytes() == 2;
+}
+
+unsigned TTGAImage::StoredPixelBytes() const
+{
+    return (GetField(header, kPixelDepth) + 7u) / 8u;
+}
+
+bool TTGAImage::StoredBytes(uint64_t& bytes) const
+{
+    return pixio::PixelBufferBytes({info.width, StoredPixelBytes(), info.height}, bytes);
+}
+
+bool TTGAImage::ReadColourMap(pixio::InputFile& file)
+{
+    if (!IsMapped())
+        return true;
+    const uint32_t first = GetField(header, kColorMapFirst);
+    const uint32_t count = std::min<uint32_t>(GetField(header, kColorMapLength),
+                                              first < kIndices ? kIndices - first : 0);
+    const unsigned entryBytes = (GetField(header, kColorMapEntrySize) + 7u) / 8u;
+    uint8_t entries[kIndices * 4];
+    if (!file.ReadAt(kHeaderSize + GetField(header, kIdLength), entries, size_t{count} * entryBytes))
+        return false;
+    TakeMapEntries(entries, first, count);
+    return true;
+}
+
+bool TTGAImage::TakeColourMap(const uint8_t* block, uint64_t blockSize)
+{
+    if (!IsMapped())
+        return true;
+    const uint32_t first = GetField(header, kColorMapFirst);
+    const uint32_t count = std::min<uint32_t>(GetField(header, kColorMapLength),
+                                              first < kIndices ? kIndices - first : 0);
+    const unsigned entryBytes = (GetField(header, kColorMapEntrySize) + 7u) / 8u;
+    const uint64_t at = kHeaderSize + GetField(header, kIdLength);
+    if (!pixio::HoldsBytes(blockSize, at, uint64_t{count} * entryBytes))
+        return false;
+    TakeMapEntries(block + at, first, count);
+    return true;
+}
+
+void TTGAImage::TakeMapEntries(const uint8_t* entries, uint32_t first, uint32_t count)
+{
+    static constexpr uint8_t kOpaqueBlack[4] = {0, 0, 0, 255};
+    for (unsigned i = 0; i < kIndices; ++i)
+        std::memcpy(colourMap[i], kOpaqueBlack, 4);
+    const unsigned entryBytes = (GetField(header, kColorMapEntrySize) + 7u) / 8u;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* entry = entries + size_t{i} * entryBytes;
+        uint8_t* colour = colourMap[first + i];
+        if (entryBytes == 2)
+            Expand555(pixio::LoadLE16(entry), false, colour);
+        else
+            std::memcpy(colour, entry, entryBytes);
+    }
+}
+
+void TTGAImage::ExpandPixels(const uint8_t* stored, uint8_t* out, uint64_t count) const
+{
+    if (StoredPixelBytes() == 1) {
+        for (uint64_t i = 0; i < count; ++i)
+            std::memcpy(out + 4 * i, colourMap[stored[i]], 4);
+        return;
+    }
+    // One attribute bit: the top bit of each pixel is its alpha.
+    const bool alphaBit = (GetField(header, kDescriptor) & kAttributeBits) == 1;
+    for (uint64_t i = 0; i < count; ++i)
+        Expand555(pixio::LoadLE16(stored + 2 * i), alphaBit, out + 4 * i);
+}
+
+int TTGAImage::TakeExpanded(const uint8_t* data, uint64_t available, uint64_t size, void* buffer,
+                            unsigned bufferSize)
+{
+    uint64_t bytes = 0;
+    if (!pixio::PixelBufferBytes({GetScanlineSize(), info.height}, bytes))
+        return 0;
+    pixio::ScratchBlock decoded;
+    const uint8_t* stored = data;
+    if (IsRunLength()) {
+        decoded = pixio::AllocateScratch(size);
+        if (!decoded || pixio::DecodeTargaRle(data, available, decoded.get(), size,
+                                              StoredPixelBytes()) != size)
+            return 0;
+        stored = decoded.get();
+    } else if (available < size) {
+        return 0;
+    }
+    ClearImageBuffer();
+    if (!AcquireReadBuffer(buffer, bufferSize, bytes))
+        return FailWithoutBuffer();
+    ExpandPixels(stored, buffer8, uint64_t{info.width} * info.height);
+    return 1;
+}
+
+bool TTGAImage::IsMapped() const
+{
+    const uint32_t type = GetField(header, kImageType);
+    return type == kMapped || type == kMappedRunLength;
+}
+
 bool TTGAImage::IsRunLength() const
 {
     const uint32_t type = GetField(header, kImageType);
-    return type == kRunLength || type == kGreyRunLength;
+    return type == kRunLength || type == kGreyRunLength || type == kMappedRunLength;
 }
 
 uint64_t TTGAImage::PixelDataOffset() const
@@ -165,7 +308,7 @@ bool TTGAImage::HoldsPixelData(uint64_t available, uint64_t imageBytes) const
     if (!IsRunLength())
         return pixio::HoldsBytes(available, offset, imageBytes);
     return offset <= available &&
-           imageBytes <= pixio::TargaRleLargestOutput(available - offset, GetChannelNumber());
+           imageBytes <= pixio::TargaRleLargestOutput(available - offset, StoredPixelBytes());
 }
 
 int TTGAImage::ReadHeader(pixio::InputFile& file, int& nativeOrder)
@@ -189,8 +332,7 @@ bool TTGAImage::OpenPixelData(const char* path, int& nativeOrder, pixio::InputFi
     if (!file.Open(path))
         return false;
     file.ExpectSequential();
-    if (!ReadHeader(file, nativeOrder) ||
-        !pixio::PixelBufferBytes({GetScanlineSize(), info.height}, bytes))
+    if (!ReadHeader(file, nativeOrder) || !StoredBytes(bytes))
         return false;
     uint64_t fileSize = 0;
     if (!file.Size(fileSize)) {
@@ -212,6 +354,13 @@ int TTGAImage::ReadImage(const char* path, int& nativeOrder, void* buffer, unsig
     uint64_t bytes = 0, available = 0;
     if (!OpenPixelData(path, nativeOrder, file, bytes, available))
         return 0;
+    if (Expands()) {
+        pixio::ScratchBlock data = pixio::AllocateScratch(available);
+        if (!data || !ReadColourMap(file) || !file.Seek(PixelDataOffset()))
+            return 0;
+        const size_t delivered = file.ReadUpTo(data.get(), available);
+        return TakeExpanded(data.get(), delivered, bytes, buffer, bufferSize);
+    }
     ClearImageBuffer();
     if (!AcquireReadBuffer(buffer, bufferSize, bytes))
         return FailWithoutBuffer();
@@ -238,11 +387,14 @@ int TTGAImage::ReadMemFileImage(unsigned char* block, unsigned blockSize, int& n
     if (blockSize < kHeaderSize + GetField(header, kIdLength) || !Initialize(nativeOrder))
         return 0;
     uint64_t bytes = 0;
-    if (!pixio::PixelBufferBytes({GetScanlineSize(), info.height}, bytes) ||
-        !HoldsPixelData(blockSize, bytes))
+    if (!StoredBytes(bytes) || !HoldsPixelData(blockSize, bytes))
         return 0;
-    ClearImageBuffer();
     const uint64_t offset = PixelDataOffset();
+    if (Expands())
+        return TakeColourMap(block, blockSize)
+                   ? TakeExpanded(block + offset, blockSize - offset, bytes, nullptr, 0)
+                   : 0;
+    ClearImageBuffer();
     if (!IsRunLength() && inPlace) {
         InstallBuffer(block + offset, 1);
         return 1;
@@ -315,7 +467,7 @@ int TTGAImage::GetPixelValueFromFile(const char* path, int x, int y, int& valueC
     const uint64_t within = uint64_t{GetScanlineSize()} * static_cast<unsigned>(y) +
                             uint64_t{channels} * static_cast<unsigned>(x);
     uint8_t samples[4];
-    if (IsRunLength()) {
+    if (IsRunLength() || Expands()) {
         if (!ReadImage(path, nativeOrder, nullptr, 0, 1, nullptr, nullptr))
             return 0;
         std::memcpy(samples, buffer8 + within, channels);

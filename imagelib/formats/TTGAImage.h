@@ -1,8 +1,12 @@
 #pragma once
 // TTGAImage: Targa files. Reads uncompressed (type 2) and run-length-encoded
-// (type 10) true-colour files of 24 and 32 bits per pixel and 8-bit grey
-// files (types 3 and 11), writes uncompressed 24-bit files. The object holds the 18-byte file header as it
-// stands in the file (little-endian, the machine order).
+// (type 10) true-colour files of 16 (5-5-5), 24 and 32 bits per pixel, 8-bit
+// grey files (types 3 and 11) and colour-mapped files of 8-bit indices
+// (types 1 and 9) with map entries of 15, 16, 24 or 32 bits; writes
+// uncompressed 24-bit files. 16-bit and colour-mapped pixels are expanded to
+// B, G, R, A. The object holds the 18-byte file header as it stands in the
+// file (little-endian, the machine order) and the colour map of the last
+// colour-mapped file read.
 #include <cstdint>
 
 #include "TImage.h"
@@ -54,6 +58,26 @@ private:
     int Finalize();
 
     bool IsRunLength() const;
+    bool IsMapped() const;
+    // Pixels expanded to B, G, R, A on reading: colour-mapped or 16-bit.
+    bool Expands() const;
+    // Bytes of one stored pixel, and of all of them.
+    unsigned StoredPixelBytes() const;
+    bool StoredBytes(uint64_t& bytes) const;
+    // The colour map of a colour-mapped file, from the open file or from a
+    // block of blockSize bytes; false when it ends inside the map.
+    bool ReadColourMap(pixio::InputFile& file);
+    bool TakeColourMap(const uint8_t* block, uint64_t blockSize);
+    // Takes count map entries for indices first, first + 1, ...; the other
+    // indices show opaque black.
+    void TakeMapEntries(const uint8_t* entries, uint32_t first, uint32_t count);
+    // Expands count stored pixels (indices or 16-bit pixels) into B, G, R, A.
+    void ExpandPixels(const uint8_t* stored, uint8_t* out, uint64_t count) const;
+    // The whole-image read of expanded pixels: the stored pixels of size
+    // bytes (run-length data of available bytes decoded first) from data,
+    // expanded into the buffer.
+    int TakeExpanded(const uint8_t* data, uint64_t available, uint64_t size, void* buffer,
+                     unsigned bufferSize);
     // Where the pixel data begins: after the header, the ID field and any
     // colour map the header announces.
     uint64_t PixelDataOffset() const;
@@ -73,4 +97,5 @@ private:
                        uint64_t& available);
 
     uint8_t header[kHeaderSize];
+    uint8_t colourMap[256][4];
 };

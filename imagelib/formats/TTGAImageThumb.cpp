@@ -1,6 +1,6 @@
-// Targa thumbnails: a reduced copy by point sampling. Run-length files are
-// read whole and resized; uncompressed files are sampled row by row straight
-// from the file.
+// Targa thumbnails: a reduced copy by point sampling. Run-length files and
+// files of expanded pixels are read whole and resized; the others are
+// sampled row by row straight from the file.
 #include <cstring>
 
 #include "InputFile.h"
@@ -23,7 +23,7 @@ int TTGAImage::ReadThumb(const char* path, unsigned& width, unsigned& height, TI
     if (!pixio::PixelBufferBytes({GetChannelNumber(), width, height}, bytes))
         return 0;
 
-    if (IsRunLength()) {
+    if (IsRunLength() || Expands()) {
         if (!ReadImage(path, nativeOrder, nullptr, 0, 1, nullptr, nullptr))
             return 0;
         description = full;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "InputFile.h"
+#include "RefusalReasons.h"
 #include "SizeGuard.h"
 #include "TiffSamples.h"
 
@@ -200,6 +201,7 @@ void TTIFImage::CloseFile()
 
 int TTIFImage::Initialize(int& nativeOrder)
 {
+    ClearRefusal();
     if (!handle)
         return 0;
     nativeOrder = TIFFIsBigEndian(handle) ? 0 : 1;
@@ -214,18 +216,18 @@ int TTIFImage::Initialize(int& nativeOrder)
     const uint16_t planar = Tag16(handle, TIFFTAG_PLANARCONFIG);
     const uint16_t format = Tag16(handle, TIFFTAG_SAMPLEFORMAT);
     if (!AcceptsSamples(bits, samples, format, photometric))
-        return 0;
+        return Refuse(pixio::reasons::kTiffSamples);
     if (planar != PLANARCONFIG_CONTIG && planar != PLANARCONFIG_SEPARATE)
         return 0;
     // Rows stored as columns (orientations 5 to 8) would need the raster
     // transposed; shown as stored they would be a wrong picture.
     const uint16_t orientation = Tag16(handle, TIFFTAG_ORIENTATION);
     if (orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT)
-        return 0;
+        return Refuse(pixio::reasons::kTransposedTiff);
     // Widened samples are read row by row only; libtiff's raster, the road
     // of tiles, would misread them.
     if (TIFFIsTiled(handle) && (format == SAMPLEFORMAT_IEEEFP || samples == 2))
-        return 0;
+        return Refuse(pixio::reasons::kTiledWideSamples);
     // JPEG data held as YCbCr is handed out as R, G, B by the JPEG codec.
     if (photometric == PHOTOMETRIC_YCBCR && Tag16(handle, TIFFTAG_COMPRESSION) == COMPRESSION_JPEG)
         TIFFSetField(handle, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);

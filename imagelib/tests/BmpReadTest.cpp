@@ -10,6 +10,7 @@
 #include "ByteOrder.h"
 #include "FormatFixtures.h"
 #include "ImageTestSupport.h"
+#include "RefusalReasons.h"
 #include "TBMPImage.h"
 
 namespace {
@@ -90,16 +91,22 @@ TEST_P(BmpFile, EveryReadAgreesWithTheWholeRead)
             EXPECT_EQ(values[c], pixel[c] * 0x01010101u) << x << "," << y << " " << c;
     }
 
-    // Rows 1 to 3 into rows three pixels wider than the image.
+    // Rows 1 to 3 into rows three pixels wider than the image; run-length
+    // rows have no place in the file to start from.
     const unsigned destWidth = whole.GetWidth() + 3;
     const unsigned destStride = (destWidth * channels + 3) & ~3u;
     Bytes band(destStride * 3, 0xEE);
     TIMAGEINFO description = {};
     TBMPImage bander;
-    ASSERT_EQ(bander.ReadImageToRectBuffer(path.c_str(), nativeOrder, description,
-                                           static_cast<int>(destWidth), 3, 1, channels * 8,
-                                           band.data()),
-              1);
+    const int banded = bander.ReadImageToRectBuffer(path.c_str(), nativeOrder, description,
+                                                    static_cast<int>(destWidth), 3, 1,
+                                                    channels * 8, band.data());
+    if (GetParam().runLength) {
+        EXPECT_EQ(banded, 0);
+        EXPECT_STREQ(bander.GetRefusalReason(), pixio::reasons::kBandOfRunLength);
+        return;
+    }
+    ASSERT_EQ(banded, 1);
     TIMAGEINFO full;
     whole.GetImageInfo(full);
     EXPECT_EQ(description, full);
@@ -222,22 +229,100 @@ TEST(BmpToolFiles, ReadAsTheReferenceShowsThemOrRefused)
     }
 }
 
+// No tool at hand writes 4-bit run-length files: one made here, with runs,
+// literal counts odd and even, row ends and the end code, shows what
+// ImageMagick shows; moves and pixels past the row end are placed by rule.
+TEST(BmpRunLength, FourBitCodes)
+{
+    Bytes table;
+    for (unsigned i = 0; i < 16; ++i)
+        table.insert(table.end(), {uint8_t(16 * i), uint8_t(255 - 16 * i), uint8_t(i * 5), 0});
+    const Bytes codes = {
+        13, 0x12,                    // row 0: 1, 2, 1, 2, ... 13 pixels
+        0, 0,                        // row end
+        0, 5, 0x34, 0x56, 0x70, 0,   // row 1: literal 3 4 5 6 7, padded to 16 bits
+        8, 0x9A,                     // 9 A 9 A 9 A 9 A
+        0, 0,
+        0, 4, 0xBC, 0xDE,            // row 2: literal B C D E
+        9, 0xFF,
+        0, 0,
+        13, 0x11, 0, 0,              // row 3
+        0, 13, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xD0, 0,  // row 4, then the end
+        0, 1,
+    };
+    const std::string path = TempPath("rle4.bmp");
+    WriteBytes(path, MakeBmp({.width = 13, .height = 5, .bits = 4, .compression = 2,
+                              .colorsUsed = 16, .palette = table},
+                             codes));
+    TBMPImage image;
+    Bytes frame;
+    ASSERT_TRUE(ReadFrameTopFirst(image, path, frame));
+    EXPECT_TRUE(FrameMatchesReference(frame, path, false));
+
+    // A move right 2 and up 1, then a run past the row's end, which is
+    // dropped; skipped pixels take index 0.
+    const Bytes moved = {2, 0x33, 0, 2, 2, 1, 6, 0x44, 0, 1};
+    WriteBytes(path, MakeBmp({.width = 5, .height = 2, .bits = 4, .compression = 2,
+                              .colorsUsed = 16, .palette = table},
+                             moved));
+    int order = 0;
+    ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
+    const unsigned expected[2][5] = {{3, 3, 0, 0, 0}, {0, 0, 0, 0, 4}};
+    const Bytes pixels = BufferOf(image);
+    for (unsigned y = 0; y < 2; ++y)
+        for (unsigned x = 0; x < 5; ++x)
+            EXPECT_EQ(Bytes(&pixels[(y * 5 + x) * 4], &pixels[(y * 5 + x) * 4] + 3),
+                      Bytes(&table[expected[y][x] * 4], &table[expected[y][x] * 4] + 3))
+                << x << "," << y;
+}
+
+// Each refusal gives its reason, in every read.
 TEST(BmpRefusals, EveryReadRefusesUnsupportedFiles)
 {
     struct Case {
         const char* name;
         BmpLayout layout;
-        Bytes typeBytes;
+        const char* reason;
+        Bytes typeBytes = {'B', 'M'};
+    };
+    using namespace pixio::reasons;
+    auto masks = [](std::initializer_list<uint32_t> values) {
+        Bytes bytes;
+        for (uint32_t v : values)
+            bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+        return bytes;
     };
     const Bytes rows(64, 0);
     const Case cases[] = {
-        {"run-length 8-bit", {.width = 4, .height = 2, .bits = 8, .compression = 1}, {'B', 'M'}},
-        {"run-length 4-bit", {.width = 4, .height = 2, .bits = 4, .compression = 2}, {'B', 'M'}},
-        {"bit fields", {.width = 4, .height = 2, .bits = 32, .compression = 3}, {'B', 'M'}},
-        {"16-bit", {.width = 4, .height = 2, .bits = 16}, {'B', 'M'}},
-        {"1-bit", {.width = 4, .height = 2, .bits = 1}, {'B', 'M'}},
-        {"type BA", {.width = 4, .height = 2, .bits = 24}, {'B', 'A'}},
-        {"type bm", {.width = 4, .height = 2, .bits = 24}, {'b', 'm'}},
+        {"2-bit", {.width = 4, .height = 2, .bits = 2}, kPixelBits},
+        {"64-bit", {.width = 4, .height = 2, .bits = 64}, kPixelBits},
+        {"run-length 8 with 4-bit pixels", {.width = 4, .height = 2, .bits = 4, .compression = 1},
+         kPixelBits},
+        {"bit fields of 24-bit pixels", {.width = 4, .height = 2, .bits = 24, .compression = 3},
+         kPixelBits},
+        {"JPEG inside", {.width = 4, .height = 2, .bits = 24, .compression = 4}, kEmbeddedPicture},
+        {"PNG inside", {.width = 4, .height = 2, .bits = 24, .compression = 5}, kEmbeddedPicture},
+        {"compression 9", {.width = 4, .height = 2, .bits = 24, .compression = 9},
+         kUnknownCompression},
+        {"overlapping fields",
+         {.width = 4, .height = 2, .bits = 16, .compression = 3,
+          .palette = masks({0xF800, 0x0FE0, 0x001F})},
+         kColourFields},
+        {"field with a gap",
+         {.width = 4, .height = 2, .bits = 16, .compression = 3,
+          .palette = masks({0xF000, 0x05E0, 0x001F})},
+         kColourFields},
+        {"no blue field",
+         {.width = 4, .height = 2, .bits = 32, .compression = 3,
+          .palette = masks({0xFF0000, 0xFF00, 0})},
+         kColourFields},
+        {"field beyond 16 bits",
+         {.width = 4, .height = 2, .bits = 16, .compression = 3,
+          .palette = masks({0x1F0000, 0x7E0, 0x1F})},
+         kColourFields},
+        {"table of 300", {.width = 4, .height = 2, .bits = 8, .colorsUsed = 300}, kColourTable},
+        {"type BA", {.width = 4, .height = 2, .bits = 24}, nullptr, {'B', 'A'}},
+        {"type bm", {.width = 4, .height = 2, .bits = 24}, nullptr, {'b', 'm'}},
     };
     for (const Case& c : cases) {
         Bytes file = MakeBmp(c.layout, rows);
@@ -252,9 +337,13 @@ TEST(BmpRefusals, EveryReadRefusesUnsupportedFiles)
         unsigned width = 2, height = 0;
         TIMAGEINFO description = {};
         std::vector<uint8_t> band(256);
+        const std::string reason = c.reason ? c.reason : "(none)";
+        auto said = [&] { return image.GetRefusalReason() ? image.GetRefusalReason() : "(none)"; };
         EXPECT_EQ(image.PeekImageInfo(path.c_str(), order), 0) << c.name;
+        EXPECT_EQ(said(), reason) << c.name;
         EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0) << c.name;
         EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0) << c.name;
+        EXPECT_EQ(said(), reason) << c.name;
         EXPECT_EQ(image.ReadMemFileImage(file.data(), static_cast<unsigned>(file.size()), order, 1), 0)
             << c.name;
         EXPECT_EQ(image.ReadThumb(path.c_str(), width, height, description), 0) << c.name;
@@ -263,7 +352,18 @@ TEST(BmpRefusals, EveryReadRefusesUnsupportedFiles)
                                               band.data()),
                   0)
             << c.name;
+        EXPECT_EQ(said(), reason) << c.name;
     }
+    // Run-length data far shorter than its picture could come from (two
+    // bytes make at most 255 pixels) is refused before a buffer is taken.
+    const std::string path = TempPath("short-rle.bmp");
+    WriteBytes(path, MakeBmp({.width = 300, .height = 300, .bits = 8, .compression = 1, .colorsUsed = 2,
+                              .palette = Bytes(8, 0)},
+                             Bytes(600, 0)));
+    TBMPImage image;
+    int order = 0;
+    EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0);
+    EXPECT_STREQ(image.GetRefusalReason(), kCutShort);
 }
 
 TEST(BmpRefusals, DescriptionRectangleAndEmptyPaths)

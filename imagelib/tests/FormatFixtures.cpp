@@ -72,6 +72,10 @@ const std::vector<FixtureFile>& BmpFixtures()
                                            CM_BGRA, 8, true);
         const FixtureFile ffGrey = Written("ff_grey8.bmp", Tool(kCard, "-pix_fmt gray", "'%s'"), CM_BGRA, 8);
         const FixtureFile ffBgraTop = Derived("ff_bgra32_top.bmp", ffBgra, TopDownBmp, OR_TOPLEFT);
+        const FixtureFile imPal4 = Written(
+            "im_pal4.bmp", Tool(kRose, "-colors 16 -type Palette", "bmp3:'%s'"), CM_BGRA, 8);
+        const FixtureFile ff565 =
+            Written("ff_565.bmp", Tool(kCard, "-pix_fmt rgb565le", "'%s'"), CM_BGRA, 8);
         return std::vector<FixtureFile>{
             imBgr,
             imBgrV3,
@@ -84,6 +88,17 @@ const std::vector<FixtureFile>& BmpFixtures()
             Derived("im_bgr24_mb.bmp", imBgr, SwappedBmp, OR_BOTTOMLEFT),
             Derived("ff_grey8_mb.bmp", ffGrey, SwappedBmp, OR_BOTTOMLEFT),
             Derived("ff_bgra32_top_mb.bmp", ffBgraTop, SwappedBmp, OR_TOPLEFT),
+            Written("im_mono1.bmp", Tool(kRose, "-monochrome -type Palette", "bmp3:'%s'"), CM_BGRA, 8),
+            imPal4,
+            Derived("im_pal4_top.bmp", imPal4, TopDownBmp, OR_TOPLEFT),
+            Written("im_rle8.bmp", Tool(kRose, "-type Palette -colors 200 -compress RLE", "bmp3:'%s'"),
+                    CM_BGRA, 8, false, true),
+            Written("im_bgra32_v5.bmp", Tool(kRoseAlpha, "", "bmp:'%s'"), CM_BGRA, 8, true),
+            Written("im_565_v5.bmp", Tool(kRose, "-define bmp:subtype=RGB565", "bmp:'%s'"), CM_BGRA, 8),
+            Written("im_555_v5.bmp", Tool(kRose, "-define bmp:subtype=RGB555", "bmp:'%s'"), CM_BGRA, 8),
+            ff565,
+            Derived("ff_565_top.bmp", ff565, TopDownBmp, OR_TOPLEFT),
+            Written("ff_555.bmp", Tool(kCard, "-pix_fmt rgb555le", "'%s'"), CM_BGRA, 8),
         };
     }();
     return files;
@@ -163,8 +178,8 @@ Bytes TopDownBmp(const Bytes& file)
     const uint32_t offset = LoadLE32(&file[10]);
     const uint32_t width = LoadLE32(&file[18]);
     const uint32_t height = LoadLE32(&file[22]);
-    const unsigned bytesPerPixel = LoadLE16(&file[28]) / 8;
-    const size_t row = (size_t{bytesPerPixel} * width + 3) & ~size_t{3};
+    const unsigned bits = LoadLE16(&file[28]);
+    const size_t row = ((size_t{bits} * width + 7) / 8 + 3) & ~size_t{3};
     for (uint32_t r = 0; r < height; ++r)
         std::copy_n(file.begin() + offset + r * row, row, out.begin() + offset + (height - 1 - r) * row);
     StoreLE32(&out[22], 0u - height);

@@ -21,7 +21,7 @@ struct FixtureFile {
     TORIENTATION orientation;
     unsigned bitDepth;
     bool hasAlpha;        // the picture carries alpha
-    bool runLength;       // SGI: the file is run-length-encoded
+    bool runLength;       // SGI and BMP: the file is run-length-encoded
 
     friend void PrintTo(const FixtureFile& file, std::ostream* out) { *out << file.name; }
 };

@@ -7,6 +7,7 @@
 
 #include "PackedFixtures.h"
 #include "PackedTestSupport.h"
+#include "RefusalReasons.h"
 
 namespace {
 
@@ -140,11 +141,13 @@ struct HeaderCase {
     const char* name;
     Bytes file;
     bool accepted;
+    const char* reason = nullptr;  // what a refusal says, when it can say why
 };
 
 std::vector<HeaderCase> HeaderCases()
 {
-    const std::vector<uint32_t> words(6, Word(1, 2, 3));
+    // Enough data for any accepted element of 3 x 2 pixels.
+    const std::vector<uint32_t> words(12, Word(1, 2, 3));
     const PackedPlan base{.width = 3, .height = 2};
     auto cineon = [&](auto change) {
         PackedPlan plan = base;
@@ -157,47 +160,82 @@ std::vector<HeaderCase> HeaderCases()
         return MakeDpx(plan, words);
     };
     auto same = [](PackedPlan&) {};
+    using namespace pixio::reasons;
     std::vector<HeaderCase> cases = {
-        {"cineon interleave 1", cineon([](PackedPlan& s) { s.interleave = 1; }), false},
-        {"cineon packing 0", cineon([](PackedPlan& s) { s.packing = 0; }), false},
-        {"cineon packing 7", cineon([](PackedPlan& s) { s.packing = 7; }), false},
-        {"cineon signed data", cineon([](PackedPlan& s) { s.dataSigned = 1; }), false},
+        {"cineon interleave 1", cineon([](PackedPlan& s) { s.interleave = 1; }), false,
+         kCineonLayout},
+        {"cineon packing 0", cineon([](PackedPlan& s) { s.packing = 0; }), false, kCineonLayout},
+        {"cineon packing 7", cineon([](PackedPlan& s) { s.packing = 7; }), false, kCineonLayout},
+        {"cineon signed data", cineon([](PackedPlan& s) { s.dataSigned = 1; }), false,
+         kCineonLayout},
         {"cineon orientation 7", cineon([](PackedPlan& s) { s.orientation = 7; }), true},
-        {"dpx bit size 12", dpx([](PackedPlan& s) { s.bitSize = 12; }), false},
-        {"dpx bit size 8", dpx([](PackedPlan& s) { s.bitSize = 8; }), false},
-        {"dpx encoding 1", dpx([](PackedPlan& s) { s.encoding = 1; }), false},
-        {"dpx orientation 8", dpx([](PackedPlan& s) { s.orientation = 8; }), false},
-        {"dpx orientation 65535", dpx([](PackedPlan& s) { s.orientation = 65535; }), false},
-        {"dpx 9 elements", dpx([](PackedPlan& s) { s.elements = 9; }), false},
+        {"dpx bit size 12", dpx([](PackedPlan& s) { s.bitSize = 12; }), true},
+        {"dpx bit size 8", dpx([](PackedPlan& s) { s.bitSize = 8; }), true},
+        {"dpx bit size 16", dpx([](PackedPlan& s) { s.bitSize = 16; }), true},
+        {"dpx bit size 1", dpx([](PackedPlan& s) { s.bitSize = 1; }), false, kSampleBitSize},
+        {"dpx bit size 11", dpx([](PackedPlan& s) { s.bitSize = 11; }), false, kSampleBitSize},
+        {"dpx 32-bit float", dpx([](PackedPlan& s) { s.bitSize = 32; }), false, kFloatSamples},
+        {"dpx 64-bit float", dpx([](PackedPlan& s) { s.bitSize = 64; }), false, kFloatSamples},
+        {"dpx encoding 1", dpx([](PackedPlan& s) { s.encoding = 1; }), false, kRunLengthPixels},
+        {"dpx packing 3", dpx([](PackedPlan& s) { s.dpxPacking = 3; }), false, kUnknownPacking},
+        {"dpx orientation 8", dpx([](PackedPlan& s) { s.orientation = 8; }), false,
+         kUnknownOrientation},
+        {"dpx orientation 65535", dpx([](PackedPlan& s) { s.orientation = 65535; }), false,
+         kUnknownOrientation},
+        {"dpx 9 elements", dpx([](PackedPlan& s) { s.elements = 9; }), false, kTooManyElements},
         {"dpx 9 elements little-endian", dpx([](PackedPlan& s) {
              s.elements = 9;
              s.littleEndian = true;
          }),
-         false},
-        {"dpx 65535 elements", dpx([](PackedPlan& s) { s.elements = 65535; }), false},
+         false, kTooManyElements},
+        {"dpx 65535 elements", dpx([](PackedPlan& s) { s.elements = 65535; }), false,
+         kTooManyElements},
         {"dpx 8 elements", dpx([](PackedPlan& s) { s.elements = 8; }), true},
         {"dpx no element", dpx([](PackedPlan& s) { s.elements = 0; }), true},
-        {"dpx luma descriptor", dpx([](PackedPlan& s) { s.descriptor = 6; }), false},
-        {"dpx R, G, B, A descriptor", dpx([](PackedPlan& s) { s.descriptor = 51; }), false},
-        {"dpx A, B, G, R descriptor", dpx([](PackedPlan& s) { s.descriptor = 52; }), false},
-        {"dpx filled method B", dpx([](PackedPlan& s) { s.dpxPacking = 2; }), false},
-        {"cineon 1 channel", cineon([](PackedPlan& s) { s.channels = 1; }), false},
-        {"cineon 12-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 12; }), false},
+        {"dpx luma descriptor", dpx([](PackedPlan& s) { s.descriptor = 6; }), true},
+        {"dpx R, G, B, A descriptor", dpx([](PackedPlan& s) { s.descriptor = 51; }), true},
+        {"dpx A, B, G, R descriptor", dpx([](PackedPlan& s) { s.descriptor = 52; }), true},
+        {"dpx filled method B", dpx([](PackedPlan& s) { s.dpxPacking = 2; }), true},
+        {"dpx alpha alone", dpx([](PackedPlan& s) { s.descriptor = 4; }), false, kChannelSet},
+        {"dpx user-defined channels", dpx([](PackedPlan& s) { s.descriptor = 150; }), false,
+         kChannelSet},
+        {"dpx Cb, Y, Cr, Y", dpx([](PackedPlan& s) { s.descriptor = 100; }), false,
+         kColourDifference},
+        {"dpx Cb, Y, Cr", dpx([](PackedPlan& s) { s.descriptor = 102; }), false,
+         kColourDifference},
+        {"cineon 1 channel", cineon([](PackedPlan& s) { s.channels = 1; }), false, kCineonChannels},
+        {"cineon 12-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 12; }), false,
+         kCineonChannels},
         {"dpx orientation 7", dpx([](PackedPlan& s) { s.orientation = 7; }), true},
     };
-    // A second element of another bit size.
+    // Only element 0 is read: a second element of another kind is no matter.
     Bytes twelve = dpx([](PackedPlan& s) { s.elements = 2; });
     twelve[780 + 72 + 23] = 12;
-    cases.push_back({"dpx second element 12 bits", twelve, false});
+    cases.push_back({"dpx second element 12 bits", twelve, true});
     Bytes magic = cineon(same);
     magic[3] = 0xD6;
     cases.push_back({"cineon wrong magic", magic, false});
     Bytes lower = dpx(same);
     lower[0] = 's';
     cases.push_back({"dpx lower-case magic", lower, false});
+    Bytes signedSamples = dpx(same);
+    signedSamples[783] = 1;
+    cases.push_back({"dpx signed samples", signedSamples, false, kSignedSamples});
+    // 16-bit R, G, B, A samples of 3 x 2 pixels need 48 bytes.
+    PackedPlan shortPlan = base;
+    shortPlan.bitSize = 16;
+    shortPlan.descriptor = 51;
+    cases.push_back({"dpx 16-bit R, G, B, A cut short",
+                     MakeDpx(shortPlan, std::vector<uint32_t>(11, 0)), false, kCutShort});
     return cases;
 }
 
+std::string TextOf(const char* reason)
+{
+    return reason ? reason : "(none)";
+}
+
+// Each refusal gives its reason, and a later accepted file none.
 TEST(PackedHeaders, FieldsAcceptedAndRefused)
 {
     for (const HeaderCase& c : HeaderCases()) {
@@ -206,39 +244,33 @@ TEST(PackedHeaders, FieldsAcceptedAndRefused)
         WriteBytes(path, c.file);
         WithPackedImage(path, [&](auto& image) {
             int nativeOrder = -1;
-            EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), c.accepted ? 1 : 0) << name;
             EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0),
                       c.accepted ? 1 : 0)
                 << name;
+            EXPECT_EQ(TextOf(image.GetRefusalReason()), TextOf(c.reason)) << name;
+            EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder),
+                      c.accepted || c.reason == pixio::reasons::kCutShort ? 1 : 0)
+                << name;
             if (c.accepted) {
+                EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 1);
                 EXPECT_EQ(image.GetColorModel(), CM_BGRA) << name;
+                EXPECT_EQ(image.GetRefusalReason(), nullptr) << name;
             }
         });
     }
 }
 
-// Files of the reference tools whose layout differs from R, G, B words of
-// 10-bit samples are refused, never read as a wrong picture.
-TEST(PackedHeaders, OtherLayoutsOfTheToolsAreRefused)
+// The tools' Cineon files other than three 10-bit channels are refused,
+// never read as a wrong picture.
+TEST(PackedHeaders, TwelveBitCineonIsRefused)
 {
-    const std::pair<const char*, const char*> files[] = {
-        {"im_rgba10.dpx", "convert -size 8x6 gradient:red-blue -alpha set -depth 10 '%s'"},
-        {"im_grey10.dpx", "convert -size 8x6 gradient:red-blue -colorspace Gray -depth 10 '%s'"},
-        {"im_rgb12.cin", "convert -size 8x6 gradient:red-blue -depth 12 '%s'"},
-        {"ff_rgba.dpx", "ffmpeg -v error -y -f lavfi -i testsrc=size=8x6 -frames:v 1 -pix_fmt rgba '%s'"},
-    };
-    for (const auto& [name, command] : files) {
-        const std::string path = TempPath(name);
-        std::string line = command;
-        line.replace(line.find("%s"), 2, path);
-        ASSERT_TRUE(pixio::test::Run(line)) << name;
-        WithPackedImage(path, [&](auto& image) {
-            int nativeOrder = -1;
-            EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 0) << name;
-            EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 0)
-                << name;
-        });
-    }
+    const std::string path = TempPath("im_rgb12.cin");
+    ASSERT_TRUE(pixio::test::Run("convert -size 8x6 gradient:red-blue -depth 12 '" + path + "'"));
+    OpenPacked<TCINImage> image;
+    int nativeOrder = -1;
+    EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 0);
+    EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 0);
+    EXPECT_STREQ(image.GetRefusalReason(), pixio::reasons::kCineonChannels);
 }
 
 }  // namespace

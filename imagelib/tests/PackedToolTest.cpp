@@ -34,6 +34,20 @@ TEST(PackedTool, InfoDescribesThePackedState)
     EXPECT_EQ(out, "70 46 10 3 2 0 2\n70 46 10 3 2 1 2\n70 46 10 2 2 0 5\n64 48 10 3 2 0 2\n");
 }
 
+// A refused file is told with the reader's reason.
+TEST(PackedTool, RefusalsGiveTheReason)
+{
+    PackedPlan plan{.width = 2, .height = 2, .bitSize = 32};
+    const std::string path = TempPath("float.dpx");
+    WriteBytes(path, MakeDpx(plan, std::vector<uint32_t>(12, 0)));
+    int status = -1;
+    const std::string out = Pixio("convert '" + path + "' '" + TempPath("out.tga") + "'", &status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(out, "pixio: " + path +
+                       ": not a DPX file this program can read: floating-point samples are not "
+                       "supported\n");
+}
+
 // The .raw output is the renderer's frame: the reference picture, top row
 // first.
 TEST(PackedTool, ConvertToRawGivesTheRenderersFrame)

@@ -61,8 +61,8 @@ TEST(PixioTool, InfoDescribesEachFile)
 TEST(PixioTool, InfoReportsRefusedFilesOnOneLine)
 {
     const std::string good = Fixture("im_bgr.tga");
-    TargaHeader h{.imageType = 2, .width = 2, .height = 1, .pixelDepth = 16};
-    const std::string refused = TempPath("sixteen.tga");
+    TargaHeader h{.imageType = 32, .width = 2, .height = 1, .pixelDepth = 24};
+    const std::string refused = TempPath("huffman.tga");
     WriteBytes(refused, MakeTarga(h, Bytes(4, 0)));
     const std::string unknown = TempPath("notes.txt");
     WriteBytes(unknown, {'h', 'e', 'l', 'l', 'o'});
@@ -72,8 +72,10 @@ TEST(PixioTool, InfoReportsRefusedFilesOnOneLine)
     EXPECT_NE(outcome.status, 0);
     EXPECT_EQ(outcome.out, "70 46 8 7 2 1 5\n");
     EXPECT_EQ(Lines(outcome.err), 3u) << outcome.err;
-    EXPECT_NE(outcome.err.find(refused + ": not a readable TTGAImage file"), std::string::npos);
+    EXPECT_NE(outcome.err.find(refused + ": not a Targa file this program can read: the image type is unknown\n"),
+              std::string::npos);
     EXPECT_NE(outcome.err.find(unknown + ": unknown image format"), std::string::npos);
+    EXPECT_NE(outcome.err.find(TempPath("gone.tga") + ": no such file"), std::string::npos);
 }
 
 // Converted files show other programs the same picture the right way up.

@@ -52,6 +52,16 @@ const std::vector<ReferenceTarga>& ReferenceTargas()
         {"ff_grey.tga", Command(kCard, "-pix_fmt gray -rle 0"), CM_GRAY, OR_TOPLEFT, false},
         {"im_bgr_large.tga", Command(kLargeRose, ""), CM_BGR, OR_BOTTOMLEFT, false},
         {"ff_bgr_large.tga", Command(kLargeCard, "-pix_fmt bgr24 -rle 0"), CM_BGR, OR_TOPLEFT, false},
+        {"im_mapped.tga", Command(kRose, "-type Palette -colors 100"), CM_BGRA, OR_BOTTOMLEFT, false,
+         true},
+        {"im_mapped_rle.tga", Command(kRose, "-type Palette -colors 100 -compress RLE"), CM_BGRA,
+         OR_BOTTOMLEFT, true, true},
+        {"ff_mapped_rle.tga", Command(kCard, "-pix_fmt pal8"), CM_BGRA, OR_TOPLEFT, true, true},
+        {"ff_mapped.tga", Command(kCard, "-pix_fmt pal8 -rle 0"), CM_BGRA, OR_TOPLEFT, false, true},
+        {"ff_555_rle.tga", Command(kCard, "-pix_fmt rgb555le"), CM_BGRA, OR_TOPLEFT, true, false,
+         true},
+        {"ff_555.tga", Command(kCard, "-pix_fmt rgb555le -rle 0"), CM_BGRA, OR_TOPLEFT, false, false,
+         true},
     };
     return files;
 }

@@ -14,6 +14,8 @@ struct ReferenceTarga {
     TCOLORMODEL model;    // description pixio reads
     TORIENTATION orientation;
     bool runLength;
+    bool mapped = false;      // colour-mapped (types 1 and 9)
+    bool sixteenBit = false;  // 5-5-5 pixels
 };
 
 // The table of reference files.

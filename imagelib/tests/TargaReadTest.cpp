@@ -9,6 +9,7 @@
 
 #include "ImageTestSupport.h"
 #include "PixelMemory.h"
+#include "RefusalReasons.h"
 #include "TTGAImage.h"
 #include "TargaFixtures.h"
 
@@ -50,7 +51,7 @@ TEST_P(ReferenceFile, DescriptionMatchesTheFile)
 {
     const Bytes file = ReadBytes(path);
     ASSERT_GE(file.size(), 18u);
-    const int colourType = GetParam().model == CM_GRAY ? 3 : 2;
+    const int colourType = GetParam().mapped ? 1 : GetParam().model == CM_GRAY ? 3 : 2;
     EXPECT_EQ(file[2], GetParam().runLength ? colourType + 8 : colourType)
         << "the fixture is not of the intended type";
     TTGAImage image;
@@ -71,7 +72,10 @@ TEST_P(ReferenceFile, FrameMatchesImageMagick)
     Bytes pixels;
     ASSERT_TRUE(ReadFrameTopFirst(image, path, pixels));
     EXPECT_EQ(image.GetColorModel(), CM_BGRA);
-    EXPECT_TRUE(FrameMatchesReference(pixels, path, GetParam().model == CM_BGRA));
+    // ImageMagick widens 5-bit samples by scaling down (164 for 20), this
+    // reader by repeating the bits (165), as its BMP reader does.
+    const int tolerance = GetParam().sixteenBit ? 1 : 0;
+    EXPECT_TRUE(FrameMatchesReference(pixels, path, GetParam().model == CM_BGRA, tolerance));
 }
 
 // The file read from memory, copied or in place, gives the same pixels as
@@ -110,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Tools, ReferenceFile, testing::ValuesIn(ReferenceTargas
                          });
 
 // Half-size thumbnails take every second pixel of every second stored row
-// (of the files whose width halves; run-length thumbnails are resized and
-// need a width that is a multiple of 4).
+// (of the files whose width halves; thumbnails of run-length files and of
+// expanded pixels are resized and need a width that is a multiple of 4).
 TEST(ReferenceThumbnails, HalfSizeTakesEverySecondPixel)
 {
     for (const ReferenceTarga& file : ReferenceTargas()) {
@@ -121,7 +125,8 @@ TEST(ReferenceThumbnails, HalfSizeTakesEverySecondPixel)
         int nativeOrder = 0;
         ASSERT_EQ(full.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
         const unsigned half = full.GetWidth() / 2;
-        if (full.GetWidth() % 2 != 0 || (file.runLength && half % 4 != 0))
+        const bool readWhole = file.runLength || file.mapped || file.sixteenBit;
+        if (full.GetWidth() % 2 != 0 || (readWhole && half % 4 != 0))
             continue;
         TTGAImage thumb;
         unsigned width = half, height = 0;
@@ -261,17 +266,100 @@ INSTANTIATE_TEST_SUITE_P(Variants, HandMadeFile, testing::ValuesIn(HandMadeFiles
                              return CaseName(info.param.name);
                          });
 
-// Pixel depths other than 24 and 32 and image types other than 2 and 10 are
-// refused by every read.
-TEST(TargaRefusals, EveryReadRefusesUnsupportedFiles)
+// Colour maps of every entry size give their colours, indices outside the
+// map opaque black; 16-bit pixels take alpha from their top bit only when
+// the descriptor gives them one attribute bit.
+TEST(TargaExpanded, MapEntriesAndSixteenBitPixels)
 {
     struct Case {
-        uint8_t imageType, pixelDepth;
+        const char* name;
+        TargaHeader header;
+        Bytes map;
+        Bytes pixels;
+        Bytes expected;  // B, G, R, A
     };
-    const Case cases[] = {{2, 16}, {2, 8}, {2, 15}, {10, 16}, {1, 24}, {9, 24},
-                          {3, 24}, {11, 24}, {0, 24}, {32, 24}, {3, 16}, {11, 16}};
+    const Bytes black = {0, 0, 0, 255};
+    const Case cases[] = {
+        {"32-bit entries from index 2",
+         {.imageType = 1, .colorMapFirst = 2, .colorMapLength = 2, .colorMapEntrySize = 32,
+          .width = 4, .height = 1, .pixelDepth = 8},
+         {10, 20, 30, 40, 50, 60, 70, 80},
+         {2, 3, 1, 4},
+         Concat({{10, 20, 30, 40}, {50, 60, 70, 80}, black, black})},
+        {"24-bit entries",
+         {.imageType = 1, .colorMapLength = 2, .colorMapEntrySize = 24, .width = 3, .height = 1,
+          .pixelDepth = 8},
+         {1, 2, 3, 4, 5, 6},
+         {1, 0, 1},
+         Concat({{4, 5, 6, 255}, {1, 2, 3, 255}, {4, 5, 6, 255}})},
+        {"16-bit entries",
+         {.imageType = 1, .colorMapLength = 2, .colorMapEntrySize = 16, .width = 2, .height = 1,
+          .pixelDepth = 8},
+         {0xFF, 0x7F, 0x1F, 0x00},
+         {0, 1},
+         Concat({{255, 255, 255, 255}, {255, 0, 0, 255}})},
+        {"run-length indices",
+         {.imageType = 9, .colorMapLength = 1, .colorMapEntrySize = 24, .width = 3, .height = 1,
+          .pixelDepth = 8},
+         {7, 8, 9},
+         {0x82, 0},
+         Repeated({7, 8, 9, 255}, 3)},
+        {"5-5-5 pixels",
+         {.imageType = 2, .width = 3, .height = 1, .pixelDepth = 16},
+         {},
+         {0x1F, 0x80, 0xE0, 0x03, 0x00, 0x7C},
+         Concat({{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}})},
+        {"5-5-5 pixels with an alpha bit",
+         {.imageType = 2, .width = 2, .height = 1, .pixelDepth = 16, .descriptor = 1},
+         {},
+         {0x1F, 0x80, 0x10, 0x42},
+         Concat({{255, 0, 0, 255}, {132, 132, 132, 0}})},
+        {"15-bit pixels, run-length",
+         {.imageType = 10, .width = 2, .height = 1, .pixelDepth = 15},
+         {},
+         {0x81, 0x00, 0x7C},
+         Repeated({0, 0, 255, 255}, 2)},
+    };
     for (const Case& c : cases) {
-        TargaHeader h{.imageType = c.imageType, .width = 4, .height = 2, .pixelDepth = c.pixelDepth};
+        TargaHeader header = c.header;
+        const bool mapped = header.imageType == 1 || header.imageType == 9;
+        Bytes file = MakeTarga(header, Concat({c.map, c.pixels}));
+        file[1] = mapped ? 1 : 0;
+        const std::string path = TempPath("expanded.tga");
+        WriteBytes(path, file);
+        TTGAImage image;
+        int order = 0;
+        ASSERT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1) << c.name;
+        EXPECT_EQ(image.GetColorModel(), CM_BGRA) << c.name;
+        const auto* data = static_cast<const uint8_t*>(image.GetImageBuffer());
+        EXPECT_EQ(Bytes(data, data + image.GetBufferByteSize()), c.expected) << c.name;
+        TTGAImage memory;
+        ASSERT_EQ(memory.ReadMemFileImage(file.data(), static_cast<unsigned>(file.size()), order, 1), 1)
+            << c.name;
+        EXPECT_EQ(memory == image, 1) << c.name;
+    }
+}
+
+// Image types, pixel depths and colour maps the reader does not know are
+// refused by every read, with the reason.
+TEST(TargaRefusals, EveryReadRefusesUnsupportedFiles)
+{
+    using namespace pixio::reasons;
+    struct Case {
+        uint8_t imageType, pixelDepth;
+        const char* reason;
+        uint8_t colorMapType = 0, entrySize = 24;
+    };
+    const Case cases[] = {{2, 8, kPixelBits},       {1, 8, kMissingColourMap},
+                          {9, 8, kMissingColourMap}, {1, 16, kPixelBits, 1},
+                          {1, 8, kColourMapEntries, 1, 8}, {3, 24, kPixelBits},
+                          {11, 24, kPixelBits},     {0, 24, kUnknownImageType},
+                          {32, 24, kUnknownImageType}, {3, 16, kPixelBits},
+                          {11, 16, kPixelBits},     {10, 12, kPixelBits}};
+    for (const Case& c : cases) {
+        TargaHeader h{.colorMapType = c.colorMapType, .imageType = c.imageType,
+                      .colorMapLength = 2, .colorMapEntrySize = c.entrySize, .width = 4,
+                      .height = 2, .pixelDepth = c.pixelDepth};
         Bytes file = MakeTarga(h, Bytes(64, 0));
         const std::string path = TempPath("refused.tga");
         WriteBytes(path, file);
@@ -283,12 +371,14 @@ TEST(TargaRefusals, EveryReadRefusesUnsupportedFiles)
         unsigned width = 4, height = 0;
         TIMAGEINFO description = {};
         EXPECT_EQ(image.PeekImageInfo(path.c_str(), order), 0) << label;
+        EXPECT_STREQ(image.GetRefusalReason(), c.reason) << label;
         EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0) << label;
         EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0) << label;
         EXPECT_EQ(image.ReadMemFileImage(file.data(), static_cast<unsigned>(file.size()), order, 1), 0)
             << label;
         EXPECT_EQ(image.ReadThumb(path.c_str(), width, height, description), 0) << label;
         EXPECT_EQ(image.GetPixelValueFromFile(path.c_str(), 0, 0, count, values, depth), 0) << label;
+        EXPECT_STREQ(image.GetRefusalReason(), c.reason) << label;
     }
 }
 

@@ -3,6 +3,8 @@
 // orientation tags; the files every read refuses.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "ImageTestSupport.h"
+#include "RefusalReasons.h"
 #include "TTIFImage.h"
 #include "TiffEditing.h"
 #include "TiffFixtures.h"
@@ -198,6 +201,7 @@ TEST(TiffOrientation, TagValuesMapOntoFourOrientations)
         if (tag >= 5) {
             // Rows stored as columns: refused rather than shown sideways.
             EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 0) << tag;
+            EXPECT_STREQ(image.GetRefusalReason(), pixio::reasons::kTransposedTiff) << tag;
             EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 0)
                 << tag;
             continue;
@@ -331,18 +335,23 @@ TEST(TiffFloatSamples, ClampedToUnitRangeAndScaledTo16Bits)
 TEST(TiffRefusals, EveryReadRefusesUnsupportedFiles)
 {
     constexpr const char* kFloat = "-define quantum:format=floating-point -compress Zip";
-    const std::pair<std::string, std::string> cases[] = {
-        {"rgb32", "convert rose: -depth 32 '%s'"},
-        {"signed16", "convert rose: -define quantum:format=signed -depth 16 '%s'"},
-        {"double", std::string("convert rose: ") + kFloat + " -depth 64 '%s'"},
-        {"rgb4", "convert rose: -depth 4 '%s'"},
-        {"float_cmyk", std::string("convert rose: -colorspace CMYK ") + kFloat + " -depth 32 '%s'"},
-        {"float_tiled", std::string("convert rose: ") + kFloat +
-                            " -depth 32 '%s.src.tif' && tiffcp -t '%s.src.tif' '%s'"},
+    using namespace pixio::reasons;
+    const std::tuple<std::string, std::string, const char*> cases[] = {
+        {"rgb32", "convert rose: -depth 32 '%s'", kTiffSamples},
+        {"signed16", "convert rose: -define quantum:format=signed -depth 16 '%s'", kTiffSamples},
+        {"double", std::string("convert rose: ") + kFloat + " -depth 64 '%s'", kTiffSamples},
+        {"rgb4", "convert rose: -depth 4 '%s'", kTiffSamples},
+        {"float_cmyk", std::string("convert rose: -colorspace CMYK ") + kFloat + " -depth 32 '%s'",
+         kTiffSamples},
+        {"float_tiled",
+         std::string("convert rose: ") + kFloat +
+             " -depth 32 '%s.src.tif' && tiffcp -t '%s.src.tif' '%s'",
+         kTiledWideSamples},
         {"grey_alpha_tiled",
-         "convert rose: -type GrayscaleAlpha '%s.src.tif' && tiffcp -t '%s.src.tif' '%s'"},
+         "convert rose: -type GrayscaleAlpha '%s.src.tif' && tiffcp -t '%s.src.tif' '%s'",
+         kTiledWideSamples},
     };
-    for (const auto& [name, command] : cases) {
+    for (const auto& [name, command, reason] : cases) {
         const std::string path = TempPath(name + ".tif");
         std::string run = command;
         for (size_t at = run.find("%s"); at != std::string::npos; at = run.find("%s", at))
@@ -354,6 +363,7 @@ TEST(TiffRefusals, EveryReadRefusesUnsupportedFiles)
         unsigned width = 4, height = 0;
         TIMAGEINFO description = {};
         EXPECT_EQ(image.PeekImageInfo(path.c_str(), order), 0) << name;
+        EXPECT_STREQ(image.GetRefusalReason(), reason) << name;
         EXPECT_EQ(image.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 0) << name;
         EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 0)
             << name;

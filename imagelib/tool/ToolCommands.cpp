@@ -1,6 +1,10 @@
 #include "ToolCommands.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "FormatDetection.h"
@@ -56,8 +60,27 @@ std::unique_ptr<TImage> ImageFor(const char* path, int code)
     }
     std::unique_ptr<TImage> image(CreateImage(code));
     if (!image)
-        std::fprintf(stderr, kNoClass, path, ClassName(code));
+        std::fprintf(stderr, kNoClass, path, FormatName(code));
     return image;
+}
+
+// Why the image object could not read the file: the file is missing or no
+// file, else the reader's reason when it gave one.
+void TellRefused(const char* path, const TImage& image)
+{
+    struct stat status {};
+    if (stat(path, &status) != 0) {
+        if (errno == ENOENT)
+            std::fprintf(stderr, kMissing, path);
+        else
+            std::fprintf(stderr, kNotAFile, path, std::strerror(errno));
+        return;
+    }
+    const char* format = FormatName(image.GetFileFormat());
+    if (const char* reason = image.GetRefusalReason())
+        std::fprintf(stderr, kRefusedBecause, path, format, reason);
+    else
+        std::fprintf(stderr, kRefused, path, format);
 }
 
 bool Describe(const char* path, bool numbers)
@@ -69,7 +92,7 @@ bool Describe(const char* path, bool numbers)
         return false;
     int nativeOrder = 1;
     if (!image->PeekImageInfo(path, nativeOrder)) {
-        std::fprintf(stderr, kRefused, path, ClassName(code));
+        TellRefused(path, *image);
         return false;
     }
     TIMAGEINFO d;
@@ -128,7 +151,7 @@ int Convert(const char* input, const char* output)
     if (!source)
         return 1;
     if (!ReadFrame(*source, input)) {
-        std::fprintf(stderr, kRefused, input, ClassName(inCode));
+        TellRefused(input, *source);
         return 1;
     }
     const int outCode = DetectFormatByExtension(output, yuvFlag);
@@ -143,7 +166,7 @@ int Convert(const char* input, const char* output)
     target->SetFileFormat(static_cast<TFILEFORMAT>(outCode));
     target->SetBuffer(source->GetImageBuffer(), true);
     if (!target->WriteImage(output, WriteOrder(outCode))) {
-        std::fprintf(stderr, kUnwritable, output, ClassName(outCode));
+        std::fprintf(stderr, kUnwritable, output, FormatName(outCode));
         return 1;
     }
     return 0;

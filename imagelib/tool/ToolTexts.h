@@ -24,7 +24,12 @@ inline constexpr const char* kConvertArguments = "convert needs an input and an 
 
 inline constexpr const char* kUnknownFormat = "pixio: %s: unknown image format\n";
 inline constexpr const char* kNoClass = "pixio: %s: %s files are not supported yet\n";
-inline constexpr const char* kRefused = "pixio: %s: not a readable %s file\n";
+inline constexpr const char* kMissing = "pixio: %s: no such file\n";
+inline constexpr const char* kNotAFile = "pixio: %s: %s\n";
+// The format's name, then the reason its reader gave when it gave one.
+inline constexpr const char* kRefused = "pixio: %s: not a %s file this program can read\n";
+inline constexpr const char* kRefusedBecause =
+    "pixio: %s: not a %s file this program can read: %s\n";
 inline constexpr const char* kUnwritable = "pixio: %s: cannot write the file as %s\n";
 
 inline constexpr const char* kDescription = "%s: %s, %u x %u, %u bits, %s, %s, %s\n";
