@@ -271,6 +271,7 @@ bool RenderDriver::StartMovie()
     movWriter->SetTimeScale(rate.TimeScale());
     movWriter->SetSampleDuration(rate.FrameDuration());
     movWriter->SetQuality(CodecQuality(job.quality));
+    movWriter->SetHoldFrames(job.holdMissing);
     if (movWriter->Create(*memoryDC, *bitmap, output.Path().c_str()) != 0)
         return false;
     WriteFrame();

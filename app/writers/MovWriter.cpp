@@ -132,8 +132,8 @@ MovWriter::HResult MovWriter::Begin(TimeValue* time)
 
 MovWriter::HResult MovWriter::AddFrame(TimeValue* time)
 {
-    // The movie refuses samples that last no time; this one would be refused
-    // only when the next frame comes.
+    // The movie refuses samples that last no time; a held frame's sample
+    // would be refused only when the next frame comes.
     if (sampleDuration <= 0 || !AddPendingSample())
         return E_FAIL;
     if (CompressImage(GetGWorldPixMap(offscreenWorld), &frameRect, quality, codecType, imageDescription,
@@ -144,7 +144,9 @@ MovWriter::HResult MovWriter::AddFrame(TimeValue* time)
     samplePending = true;
     if (time)
         *time = nextSampleTime;
-    return 0;
+    if (holdFrames)
+        return 0;
+    return AddPendingSample() ? 0 : E_FAIL;
 }
 
 MovWriter::HResult MovWriter::HoldFrame()

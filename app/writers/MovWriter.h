@@ -4,9 +4,9 @@
 // render driver constructs it, sets the sample duration and quality, calls
 // Create with the shared frame bitmap, WriteFrame once per frame, then
 // Finish, and deletes it. The writer wraps that very bitmap, so each frame is
-// compressed from whatever the bitmap holds at the call. A frame's sample is
-// added to the movie when the next frame comes or at Finish, so that
-// HoldFrame can still make it last longer.
+// compressed from whatever the bitmap holds at the call. A writer that holds
+// frames adds a frame's sample when the next frame comes or at Finish, so
+// that HoldFrame can still make it last longer.
 #include "QuickTimeClient.h"
 
 #include <cstdint>
@@ -39,6 +39,10 @@ public:
     void SetTimeScale(quicktime::TimeScale scale) { timeScale = scale; }
     // codecLowQuality, codecNormalQuality or codecHighQuality; set before Create.
     void SetQuality(quicktime::CodecQ codecQuality) { quality = codecQuality; }
+    // True: each frame waits to be added until the next one comes, so that
+    // HoldFrame can lengthen it (a refused sample then fails the next
+    // WriteFrame). Set before Create.
+    void SetHoldFrames(bool hold) { holdFrames = hold; }
 
     // Creates the movie file (replacing one of that name) with its track and
     // media, sized like bitmap. 0, or E_FAIL after the message is shown and
@@ -49,8 +53,8 @@ public:
     // time receives the media time of the frame added (it may be null).
     HResult WriteFrame(quicktime::TimeValue* time);
     // Makes the last frame written last one sample duration longer: it stays
-    // on screen for the time of a frame that is missing. E_FAIL when no
-    // frame was written yet.
+    // on screen for the time of a frame that is missing. E_FAIL when the
+    // writer does not hold frames or no frame was written yet.
     HResult HoldFrame();
     // Completes the movie when frames are being written, closes everything
     // and releases QuickTime. Calls after the first do nothing. E_FAIL when
@@ -98,6 +102,7 @@ private:
     quicktime::TimeScale timeScale = 600;
     // The compressed frame that waits to be added, its size and how long it
     // lasts; the media time it will start at.
+    bool holdFrames = false;
     bool samplePending = false;
     uint32_t pendingSize = 0;
     quicktime::TimeValue pendingDuration = 0;
