@@ -1,0 +1,198 @@
+#include "DlgParam.h"
+
+#include "DialogUnits.h"
+#include "Messages.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <charconv>
+#include <cstdio>
+
+namespace ui = platform::ui;
+
+namespace {
+
+template <typename Number>
+bool Parse(const QString& text, Number& value)
+{
+    const std::string digits = text.trimmed().toStdString();
+    const char* end = digits.data() + digits.size();
+    const auto result = std::from_chars(digits.data(), end, value);
+    return !digits.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+// A frame rate as the dialog shows it: up to six significant digits.
+QString RateText(float rate)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(rate));
+    return QString::fromUtf8(text);
+}
+
+QString Text(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QLineEdit* Edit(QWidget* parent, QRect at, const char* name, bool readOnly = false)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setGeometry(at);
+    edit->setObjectName(name);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+void Label(QWidget* parent, QRect at, const char* text)
+{
+    (new QLabel(Text(text), parent))->setGeometry(at);
+}
+
+void Group(QWidget* parent, QRect at, const char* title)
+{
+    (new QGroupBox(Text(title), parent))->setGeometry(at);
+}
+
+QRadioButton* Radio(QWidget* parent, QRect at, const char* text, const char* name)
+{
+    auto* radio = new QRadioButton(Text(text), parent);
+    radio->setGeometry(at);
+    radio->setObjectName(name);
+    return radio;
+}
+
+QPushButton* Button(QWidget* parent, QRect at, const char* text, const char* name)
+{
+    auto* button = new QPushButton(Text(text), parent);
+    button->setGeometry(at);
+    button->setObjectName(name);
+    return button;
+}
+
+}  // namespace
+
+DlgParam::DlgParam(ui::RenderParameters& parameters, QWidget* parent) : QDialog(parent), parameters(parameters)
+{
+    setFont(DialogUnits::WindowFont());
+    setWindowTitle(Text(messages::kParametersCaption));
+    CreateControls();
+    UpdateData(false);
+}
+
+// The controls in the order of the layout, which is also the tab order.
+void DlgParam::CreateControls()
+{
+    const DialogUnits units(font());
+    setFixedSize(units.Size(193, 241));
+    Label(this, units.Rect(16, 10, 55, 8), messages::kMovieFileNameLabel);
+    fileName = Edit(this, units.Rect(14, 24, 162, 14), "fileName");
+    quickTime = Radio(this, units.Rect(15, 42, 75, 10), messages::kQuickTimeChoice, "quickTime");
+    windowsMedia = Radio(this, units.Rect(15, 58, 113, 10), messages::kWindowsMediaChoice, "windowsMedia");
+    Group(this, units.Rect(14, 77, 163, 73), messages::kMovieSettingsGroup);
+    Label(this, units.Rect(21, 91, 98, 14), messages::kFrameRateLabel);
+    frameRate = Edit(this, units.Rect(124, 89, 48, 14), "frameRate");
+    Label(this, units.Rect(21, 110, 98, 14), messages::kWidthPixelLabel);
+    widthEdit = Edit(this, units.Rect(124, 109, 48, 14), "width");
+    Label(this, units.Rect(21, 130, 98, 14), messages::kQualityLabel);
+    quality = new QComboBox(this);
+    quality->setObjectName("quality");
+    quality->setGeometry(units.Rect(124, 128, 48, 14));
+    for (const char* name : messages::kQualityNames)
+        quality->addItem(Text(name));
+    Group(this, units.Rect(14, 156, 163, 50), messages::kPlaylistGroup);
+    Label(this, units.Rect(21, 169, 79, 8), messages::kSequencesLabel);
+    sequences = Edit(this, units.Rect(124, 167, 48, 14), "sequences", true);
+    Label(this, units.Rect(21, 185, 68, 8), messages::kFramesLabel);
+    frames = Edit(this, units.Rect(124, 183, 48, 14), "frames", true);
+    QPushButton* ok = Button(this, units.Rect(35, 217, 50, 14), messages::kOkButton, "ok");
+    ok->setDefault(true);
+    QPushButton* cancel = Button(this, units.Rect(102, 217, 50, 14), messages::kCancelButton, "cancel");
+
+    connect(ok, &QPushButton::clicked, this, &DlgParam::accept);
+    connect(cancel, &QPushButton::clicked, this, &DlgParam::reject);
+    connect(quickTime, &QRadioButton::clicked, this, [this] { ChooseOutputFormat(0); });
+    connect(windowsMedia, &QRadioButton::clicked, this, [this] { ChooseOutputFormat(1); });
+    connect(fileName, &QLineEdit::editingFinished, this, [this] { ReadControls(false); });
+}
+
+bool DlgParam::UpdateData(bool save)
+{
+    if (save)
+        return ReadControls(true);
+    WriteControls();
+    return true;
+}
+
+void DlgParam::WriteControls()
+{
+    const bool knownQuality = parameters.quality >= 0 && parameters.quality < quality->count();
+    quality->setCurrentIndex(knownQuality ? parameters.quality : -1);
+    frameRate->setText(RateText(parameters.frameRate));
+    quickTime->setChecked(parameters.outputFormat == 0);
+    windowsMedia->setChecked(parameters.outputFormat == 1);
+    sequences->setText(QString::number(parameters.sequences));
+    frames->setText(QString::number(parameters.frames));
+    fileName->setText(QString::fromStdString(parameters.movieFileName));
+    widthEdit->setText(QString::number(parameters.width));
+}
+
+bool DlgParam::ReadControls(bool validate)
+{
+    parameters.quality = quality->currentIndex();
+    if (!ReadFrameRate(validate))
+        return false;
+    if (quickTime->isChecked() || windowsMedia->isChecked())
+        parameters.outputFormat = windowsMedia->isChecked() ? 1 : 0;
+    parameters.movieFileName = fileName->text().toStdString();
+    return ReadWidth(validate);
+}
+
+bool DlgParam::ReadFrameRate(bool validate)
+{
+    float rate = 0.0f;
+    if (Parse(frameRate->text(), rate)) {
+        parameters.frameRate = rate;
+        return true;
+    }
+    return !validate || Refuse(frameRate, messages::kEnterNumber);
+}
+
+bool DlgParam::ReadWidth(bool validate)
+{
+    unsigned value = 0;
+    if (!Parse(widthEdit->text(), value))
+        return !validate || Refuse(widthEdit, messages::kEnterPositiveInteger);
+    if (validate && !ui::IsValidWidth(value))
+        return Refuse(widthEdit, ui::WidthRangeMessage());
+    parameters.width = value;
+    return true;
+}
+
+bool DlgParam::Refuse(QLineEdit* control, const std::string& message)
+{
+    ui::MessageBox(message, messages::kAppName, ui::Buttons::Ok, ui::Icon::Warning);
+    control->setFocus();
+    control->selectAll();
+    return false;
+}
+
+// The file name takes the extension of the chosen type after its last dot,
+// keeping what was typed in the other controls.
+void DlgParam::ChooseOutputFormat(int outputFormat)
+{
+    ReadControls(false);
+    parameters.outputFormat = outputFormat;
+    parameters.movieFileName = ui::WithMovieExtension(parameters.movieFileName, outputFormat);
+    WriteControls();
+}
+
+void DlgParam::accept()
+{
+    if (UpdateData(true))
+        QDialog::accept();
+}
