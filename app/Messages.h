@@ -77,7 +77,7 @@ inline constexpr const char* kAboutItem = "&About Strobix...";
 inline constexpr const char* kTrayTip = "%s%";
 
 inline constexpr const char* kAboutVersion = "Strobix Version 2.0";
-inline constexpr const char* kAboutSecondLine = "Numbered image sequences into movies";
+inline constexpr const char* kAboutSecondLine = "Image sequences to movies";
 inline constexpr const char* kAboutLaunch = "Strobix can be launched by Right-click on image files in your file manager.";
 inline constexpr const char* kContactsGroup = "Contacts";
 inline constexpr const char* kWebsiteCaption = "Please visit our website for more information and updates:";
