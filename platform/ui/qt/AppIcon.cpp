@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
-
 // Draws on a 64 x 64 grid, scaled to the image.
 void DrawOnGrid(QPainter& painter)
 {

@@ -7,8 +7,11 @@
 
 class AppIcon {
 public:
+    // The sizes desktops ask for.
+    static constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
     // The icon at size x size pixels.
     static QImage Draw(int size);
-    // The icon at the sizes desktops ask for.
+    // The icon at every size of kSizes.
     static QIcon Icon();
 };
