@@ -1,13 +1,14 @@
 #include "TrayDlg.h"
 
 #include <QEvent>
-#include <QTimer>
 
 TrayDlg::TrayDlg(QWidget* parent) : QDialog(parent), trayIcon(this)
 {
     trayIcon.setContextMenu(&trayMenu);
     connect(&trayIcon, &QSystemTrayIcon::activated, this, &TrayDlg::OnActivated);
     connect(&trayMenu, &QMenu::aboutToShow, this, &TrayDlg::PrepareMenu);
+    trayWatch.setInterval(kTrayWatchMilliseconds);
+    connect(&trayWatch, &QTimer::timeout, this, &TrayDlg::WatchTray);
 }
 
 bool TrayDlg::TrayAvailable() const
@@ -23,6 +24,8 @@ bool TrayDlg::ShowIcon()
         return false;
     trayIcon.show();
     inTray = true;
+    trayWasAvailable = true;
+    trayWatch.start();
     return true;
 }
 
@@ -32,7 +35,18 @@ bool TrayDlg::HideIcon()
         return false;
     trayIcon.hide();
     inTray = false;
+    trayWatch.stop();
     return true;
+}
+
+void TrayDlg::WatchTray()
+{
+    const bool available = TrayAvailable();
+    if (available && !trayWasAvailable) {
+        trayIcon.hide();
+        trayIcon.show();
+    }
+    trayWasAvailable = available;
 }
 
 void TrayDlg::SetTip(const QString& tip)

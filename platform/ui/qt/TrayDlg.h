@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 class TrayDlg : public QDialog {
     Q_OBJECT
@@ -29,11 +30,17 @@ public:
     // Minimising hides the window into the tray (on after construction).
     bool minimiseToTray = true;
 
+    // How often the tray's availability is checked while the icon is in it.
+    static constexpr int kTrayWatchMilliseconds = 1000;
+
 protected:
     // True when the desktop offers a tray.
     virtual bool TrayAvailable() const;
     virtual void OnTrayLeftClick() {}
     void changeEvent(QEvent* event) override;
+    // Adds the icon again when the tray has come back (the desktop's panel
+    // restarted) while the icon was meant to be in it.
+    void WatchTray();
 
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
@@ -43,4 +50,6 @@ private:
     QSystemTrayIcon trayIcon;
     QMenu trayMenu;
     bool inTray = false;
+    QTimer trayWatch;
+    bool trayWasAvailable = true;
 };

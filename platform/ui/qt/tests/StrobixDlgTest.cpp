@@ -60,13 +60,16 @@ public:
     std::vector<std::string> commands;
 };
 
-// A desktop with a tray.
+// A desktop with a tray, which can go away and come back.
 class TrayRenderWindow : public StrobixDlg {
 public:
     using StrobixDlg::StrobixDlg;
+    using StrobixDlg::WatchTray;
+
+    bool available = true;
 
 protected:
-    bool TrayAvailable() const override { return true; }
+    bool TrayAvailable() const override { return available; }
 };
 
 class StrobixDlgTest : public testing::Test {
@@ -223,6 +226,15 @@ TEST_F(StrobixDlgTest, MinimisingHidesIntoTheTrayAndAClickBringsItBack)
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.IsInTray());
     EXPECT_EQ(window.TrayIcon().toolTip(), "25%");
+
+    // The panel restarts: the icon is added again once the tray is back.
+    window.available = false;
+    window.WatchTray();
+    window.TrayIcon().hide();
+    window.available = true;
+    window.WatchTray();
+    EXPECT_TRUE(window.TrayIcon().isVisible());
+    EXPECT_TRUE(window.IsInTray());
 
     emit window.TrayIcon().activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window.isVisible());
