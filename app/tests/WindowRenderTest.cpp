@@ -78,7 +78,11 @@ TEST_F(WindowRender, PauseAndARefusedStopHoldTheRenderUntilPauseIsPressedAgain)
         QTest::qWait(150);
         EXPECT_EQ(driver.Status().frameCounter, pausedAt);
         EXPECT_EQ(RenderWindow()->findChild<QLineEdit*>("current")->text().toLongLong(), pausedAt);
-        EXPECT_NE(driver.Preview().pixels, nullptr);
+        // The preview shows the frame of the step: its top half in the colour
+        // the frame's number gives it.
+        const QImage shown = RenderWindow()->findChild<QWidget*>("preview")->grab().toImage();
+        const int shade = static_cast<int>(pausedAt * 40 % 256);
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 4), QColor(0x20 ^ shade, 0x80, 0xF0));
         Press("pause");
         EXPECT_FALSE(driver.IsPaused());
         // Stop answered No leaves the render paused, the button pressed.

@@ -158,6 +158,11 @@ void StrobixDlg::Refresh()
     pause->setChecked(status.paused);
     pauseItem->setChecked(status.paused);
     SetTip(QString::fromStdString(messages::With(messages::kTrayTip, std::to_string(status.percent))));
+    // Once per frame step: during the step, or after it when the step
+    // showed none (a frame error releases the image before its question).
+    if (status.frameCounter == previewCounter)
+        return;
+    previewCounter = status.frameCounter;
     preview->SetFrame(session.Preview());
     preview->repaint();
 }

@@ -24,8 +24,8 @@ public:
 
     // Shows the window and runs it modally until the session stops running.
     void Run();
-    // Copies the session's counters, current file, pause state and frame
-    // into the controls and repaints the preview.
+    // Copies the session's counters, current file and pause state into the
+    // controls, and its frame into the preview when a step has begun since.
     void Refresh();
 
 public slots:
@@ -60,6 +60,8 @@ private:
     // Idle turns and commands under way: questions they ask run event loops
     // of their own, in which no other turn may start.
     int nesting = 0;
+    // The frame step whose frame the preview shows.
+    long long previewCounter = -1;
 
     wndPrev* preview = nullptr;
     QLabel* frameRate = nullptr;
