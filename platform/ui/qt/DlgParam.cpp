@@ -1,11 +1,10 @@
 #include "DlgParam.h"
 
+#include "DialogControls.h"
 #include "DialogUnits.h"
 #include "Messages.h"
 
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,52 +33,12 @@ QString RateText(float rate)
     return QString::fromUtf8(text);
 }
 
-QString Text(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QLineEdit* Edit(QWidget* parent, QRect at, const char* name, bool readOnly = false)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setGeometry(at);
-    edit->setObjectName(name);
-    edit->setReadOnly(readOnly);
-    return edit;
-}
-
-void Label(QWidget* parent, QRect at, const char* text)
-{
-    (new QLabel(Text(text), parent))->setGeometry(at);
-}
-
-void Group(QWidget* parent, QRect at, const char* title)
-{
-    (new QGroupBox(Text(title), parent))->setGeometry(at);
-}
-
-QRadioButton* Radio(QWidget* parent, QRect at, const char* text, const char* name)
-{
-    auto* radio = new QRadioButton(Text(text), parent);
-    radio->setGeometry(at);
-    radio->setObjectName(name);
-    return radio;
-}
-
-QPushButton* Button(QWidget* parent, QRect at, const char* text, const char* name)
-{
-    auto* button = new QPushButton(Text(text), parent);
-    button->setGeometry(at);
-    button->setObjectName(name);
-    return button;
-}
-
 }  // namespace
 
 DlgParam::DlgParam(ui::RenderParameters& parameters, QWidget* parent) : QDialog(parent), parameters(parameters)
 {
     setFont(DialogUnits::WindowFont());
-    setWindowTitle(Text(messages::kParametersCaption));
+    setWindowTitle(messages::kParametersCaption);
     CreateControls();
     UpdateData(false);
 }
@@ -87,31 +46,30 @@ DlgParam::DlgParam(ui::RenderParameters& parameters, QWidget* parent) : QDialog(
 // The controls in the order of the layout, which is also the tab order.
 void DlgParam::CreateControls()
 {
-    const DialogUnits units(font());
-    setFixedSize(units.Size(193, 241));
-    Label(this, units.Rect(16, 10, 55, 8), messages::kMovieFileNameLabel);
-    fileName = Edit(this, units.Rect(14, 24, 162, 14), "fileName");
-    quickTime = Radio(this, units.Rect(15, 42, 75, 10), messages::kQuickTimeChoice, "quickTime");
-    windowsMedia = Radio(this, units.Rect(15, 58, 113, 10), messages::kWindowsMediaChoice, "windowsMedia");
-    Group(this, units.Rect(14, 77, 163, 73), messages::kMovieSettingsGroup);
-    Label(this, units.Rect(21, 91, 98, 14), messages::kFrameRateLabel);
-    frameRate = Edit(this, units.Rect(124, 89, 48, 14), "frameRate");
-    Label(this, units.Rect(21, 110, 98, 14), messages::kWidthPixelLabel);
-    widthEdit = Edit(this, units.Rect(124, 109, 48, 14), "width");
-    Label(this, units.Rect(21, 130, 98, 14), messages::kQualityLabel);
+    DialogControls controls(*this, 193, 241);
+    controls.Label(16, 10, 55, 8, messages::kMovieFileNameLabel);
+    fileName = controls.Edit(14, 24, 162, 14, "fileName");
+    quickTime = controls.Radio(15, 42, 75, 10, messages::kQuickTimeChoice, "quickTime");
+    windowsMedia = controls.Radio(15, 58, 113, 10, messages::kWindowsMediaChoice, "windowsMedia");
+    controls.Group(14, 77, 163, 73, messages::kMovieSettingsGroup);
+    controls.Label(21, 91, 98, 14, messages::kFrameRateLabel);
+    frameRate = controls.Edit(124, 89, 48, 14, "frameRate");
+    controls.Label(21, 110, 98, 14, messages::kWidthPixelLabel);
+    widthEdit = controls.Edit(124, 109, 48, 14, "width");
+    controls.Label(21, 130, 98, 14, messages::kQualityLabel);
     quality = new QComboBox(this);
     quality->setObjectName("quality");
-    quality->setGeometry(units.Rect(124, 128, 48, 14));
+    quality->setGeometry(controls.Units().Rect(124, 128, 48, 14));
     for (const char* name : messages::kQualityNames)
-        quality->addItem(Text(name));
-    Group(this, units.Rect(14, 156, 163, 50), messages::kPlaylistGroup);
-    Label(this, units.Rect(21, 169, 79, 8), messages::kSequencesLabel);
-    sequences = Edit(this, units.Rect(124, 167, 48, 14), "sequences", true);
-    Label(this, units.Rect(21, 185, 68, 8), messages::kFramesLabel);
-    frames = Edit(this, units.Rect(124, 183, 48, 14), "frames", true);
-    QPushButton* ok = Button(this, units.Rect(35, 217, 50, 14), messages::kOkButton, "ok");
+        quality->addItem(name);
+    controls.Group(14, 156, 163, 50, messages::kPlaylistGroup);
+    controls.Label(21, 169, 79, 8, messages::kSequencesLabel);
+    sequences = controls.Edit(124, 167, 48, 14, "sequences", true);
+    controls.Label(21, 185, 68, 8, messages::kFramesLabel);
+    frames = controls.Edit(124, 183, 48, 14, "frames", true);
+    QPushButton* ok = controls.Button(35, 217, 50, 14, messages::kOkButton, "ok");
     ok->setDefault(true);
-    QPushButton* cancel = Button(this, units.Rect(102, 217, 50, 14), messages::kCancelButton, "cancel");
+    QPushButton* cancel = controls.Button(102, 217, 50, 14, messages::kCancelButton, "cancel");
 
     connect(ok, &QPushButton::clicked, this, &DlgParam::accept);
     connect(cancel, &QPushButton::clicked, this, &DlgParam::reject);

@@ -2,13 +2,13 @@
 
 #include "AppIcon.h"
 #include "CAboutDlg.h"
+#include "DialogControls.h"
 #include "DialogUnits.h"
 #include "Messages.h"
 #include "wndPrev.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,46 +22,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-QString Text(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QLabel* Label(QWidget* parent, QRect at, const char* text, const char* name = nullptr)
-{
-    auto* label = new QLabel(Text(text), parent);
-    label->setGeometry(at);
-    if (name)
-        label->setObjectName(name);
-    return label;
-}
-
-// "Current:" and "Total:": bordered and right-aligned.
-void BoxLabel(QWidget* parent, QRect at, const char* text)
-{
-    QLabel* label = Label(parent, at, text);
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-QLineEdit* ReadOnlyEdit(QWidget* parent, QRect at, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setGeometry(at);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    return edit;
-}
-
-QPushButton* Button(QWidget* parent, QRect at, const char* text, const char* name)
-{
-    auto* button = new QPushButton(Text(text), parent);
-    button->setGeometry(at);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 int Clamped(long long value)
 {
     return static_cast<int>(std::clamp<long long>(value, 0, INT_MAX));
@@ -73,7 +33,7 @@ StrobixDlg::StrobixDlg(ui::RenderSession& session, ui::AboutContent about, QWidg
     : TrayDlg(parent), session(session), about(std::move(about))
 {
     setFont(DialogUnits::WindowFont());
-    setWindowTitle(Text(messages::kRenderCaption));
+    setWindowTitle(messages::kRenderCaption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon::Icon());
@@ -88,36 +48,36 @@ StrobixDlg::StrobixDlg(ui::RenderSession& session, ui::AboutContent about, QWidg
 
 void StrobixDlg::CreateControls()
 {
-    const DialogUnits units(font());
-    setFixedSize(units.Size(329, 276));
+    DialogControls controls(*this, 329, 276);
     preview = new wndPrev(this);
     preview->setObjectName("preview");
-    preview->setGeometry(units.Rect(4, 3, 320, 198));
-    Label(this, units.Rect(30, 207, 37, 8), messages::kFrameRateLabel);
-    frameRate = Label(this, units.Rect(73, 207, 29, 8), "24.00", "frameRate");
-    Label(this, units.Rect(129, 207, 22, 8), messages::kWidthLabel);
-    widthLabel = Label(this, units.Rect(157, 207, 30, 8), "0", "width");
-    Label(this, units.Rect(227, 207, 26, 8), messages::kQualityLabel);
-    quality = Label(this, units.Rect(260, 207, 47, 8), messages::kQualityNames[0], "quality");
-    Label(this, units.Rect(30, 217, 55, 8), messages::kMovieFileNameLabel);
-    movieFileName = ReadOnlyEdit(this, units.Rect(98, 217, 220, 12), "movieFileName");
+    preview->setGeometry(controls.Units().Rect(4, 3, 320, 198));
+    controls.Label(30, 207, 37, 8, messages::kFrameRateLabel);
+    frameRate = controls.Label(73, 207, 29, 8, "24.00", "frameRate");
+    controls.Label(129, 207, 22, 8, messages::kWidthLabel);
+    widthLabel = controls.Label(157, 207, 30, 8, "0", "width");
+    controls.Label(227, 207, 26, 8, messages::kQualityLabel);
+    quality = controls.Label(260, 207, 47, 8, messages::kQualityNames[0], "quality");
+    controls.Label(30, 217, 55, 8, messages::kMovieFileNameLabel);
+    movieFileName = controls.Edit(98, 217, 220, 12, "movieFileName", true);
     movieFileName->setFrame(false);
-    (new QGroupBox(this))->setGeometry(units.Rect(4, 227, 320, 44));
-    BoxLabel(this, units.Rect(7, 236, 36, 14), messages::kCurrentLabel);
-    current = ReadOnlyEdit(this, units.Rect(45, 236, 40, 14), "current");
-    currentFile = ReadOnlyEdit(this, units.Rect(87, 236, 107, 14), "currentFile");
+    controls.Group(4, 227, 320, 44, QString());
+    controls.BoxLabel(7, 236, 36, 14, messages::kCurrentLabel);
+    current = controls.Edit(45, 236, 40, 14, "current", true);
+    currentFile = controls.Edit(87, 236, 107, 14, "currentFile", true);
     currentFile->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label(this, units.Rect(196, 236, 67, 14), messages::kFramesDropped);
-    QPushButton* cancel = Button(this, units.Rect(267, 236, 54, 14), messages::kCancelButton, "cancel");
-    BoxLabel(this, units.Rect(7, 252, 36, 14), messages::kTotalLabel);
-    total = ReadOnlyEdit(this, units.Rect(45, 252, 40, 14), "total");
+    controls.Label(196, 236, 67, 14, messages::kFramesDropped);
+    QPushButton* cancel = controls.Button(267, 236, 54, 14, messages::kCancelButton, "cancel");
+    controls.BoxLabel(7, 252, 36, 14, messages::kTotalLabel);
+    total = controls.Edit(45, 252, 40, 14, "total", true);
     progress = new QProgressBar(this);
     progress->setObjectName("progress");
-    progress->setGeometry(units.Rect(87, 252, 107, 14));
+    progress->setGeometry(controls.Units().Rect(87, 252, 107, 14));
     progress->setTextVisible(false);
-    pause = Button(this, units.Rect(196, 252, 67, 14), messages::kPauseButton, "pause");
+    pause = controls.Button(196, 252, 67, 14, messages::kPauseButton, "pause");
     pause->setCheckable(true);
-    QPushButton* close = Button(this, units.Rect(267, 252, 54, 14), messages::kCloseButton, "close");
+    QPushButton* close = controls.Button(267, 252, 54, 14, messages::kCloseButton, "close");
+    close->setDefault(true);
 
     connect(cancel, &QPushButton::clicked, this, &StrobixDlg::reject);
     connect(close, &QPushButton::clicked, this, &StrobixDlg::accept);
@@ -127,9 +87,9 @@ void StrobixDlg::CreateControls()
 void StrobixDlg::CreateTrayMenu()
 {
     QMenu& menu = TrayMenu();
-    connect(menu.addAction(Text(messages::kCancelButton)), &QAction::triggered, this, &StrobixDlg::reject);
-    connect(menu.addAction(Text(messages::kStopItem)), &QAction::triggered, this, &StrobixDlg::accept);
-    pauseItem = menu.addAction(Text(messages::kPauseButton));
+    connect(menu.addAction(messages::kCancelButton), &QAction::triggered, this, &StrobixDlg::reject);
+    connect(menu.addAction(messages::kStopItem), &QAction::triggered, this, &StrobixDlg::accept);
+    pauseItem = menu.addAction(messages::kPauseButton);
     pauseItem->setCheckable(true);
     connect(pauseItem, &QAction::triggered, this, &StrobixDlg::TogglePause);
     connect(&menu, &QMenu::aboutToShow, this, [this] { pauseItem->setChecked(session.Status().paused); });
@@ -251,7 +211,7 @@ void StrobixDlg::OnTrayLeftClick()
 void StrobixDlg::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    connect(menu.addAction(Text(messages::kAboutItem)), &QAction::triggered, this, &StrobixDlg::ShowAbout);
+    connect(menu.addAction(messages::kAboutItem), &QAction::triggered, this, &StrobixDlg::ShowAbout);
     menu.exec(event->globalPos());
 }
 
