@@ -16,3 +16,7 @@ function(strobix_add_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# The environment of the tests that run Qt windows: under the sanitizers,
+# leaks inside fontconfig are not reported (see the suppressions file).
+set(STROBIX_QT_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/qt-leaks.supp")
