@@ -1,12 +1,11 @@
 #pragma once
 // The about box: the program's version, what it does and where to find help.
-#include <string>
+#include "UserInterface.h"
 
 class AboutBox {
 public:
-    static std::string VersionText();
-    // The box's texts, top to bottom, one per line.
-    static std::string Text();
+    // The box's texts and links.
+    static platform::ui::AboutContent Content();
     // Shows the box modally through the user interface layer.
     static void Show();
 };

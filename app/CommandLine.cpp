@@ -44,10 +44,10 @@ const char* CommandLine::Usage()
     return "Usage: strobix [OPTIONS] -s SCRIPT\n"
            "       strobix -install | --install\n"
            "       strobix --version\n"
-           "       strobix\n"
+           "       strobix [--about]\n"
            "\n"
            "Turns the image sequences listed in the playlist SCRIPT into a movie.\n"
-           "Without arguments the about box is shown; -install registers the\n"
+           "Without arguments, or with --about, the about box is shown; -install registers the\n"
            "program's location for the file manager's menu and ends.\n"
            "\n"
            "Options:\n"
@@ -106,7 +106,7 @@ const char* CommandLine::UsageLine()
 
 void CommandLine::Parse(const std::vector<std::string>& arguments)
 {
-    if (arguments.empty()) {
+    if (arguments.empty() || (arguments.size() == 1 && arguments[0] == "--about")) {
         mode = Mode::About;
         return;
     }

@@ -50,6 +50,52 @@ inline constexpr const char* kCannotCreateMovieFile = "Could not create movie fi
 inline constexpr const char* kCannotWriteMovie = "Could not write the movie file %s, no movie file was created!";
 inline constexpr const char* kStoppedBySignal = "Rendering was stopped: the movie file %s holds the first %s frames.";
 
+
+// The windows: the rendering parameters dialog, the render window with its
+// tray menu, the about box, and the data validation messages.
+inline constexpr const char* kParametersCaption = "Rendering Parameters";
+inline constexpr const char* kMovieFileNameLabel = "Movie File Name:";
+inline constexpr const char* kQuickTimeChoice = "QuickTime (*.mov)";
+inline constexpr const char* kWindowsMediaChoice = "Windows Media Video (*.wmv)";
+inline constexpr const char* kMovieSettingsGroup = "Movie Settings";
+inline constexpr const char* kFrameRateLabel = "Framerate:";
+inline constexpr const char* kWidthPixelLabel = "Width (pixel):";
+inline constexpr const char* kQualityLabel = "Quality:";
+inline constexpr const char* kQualityNames[] = {"Normal", "Low", "High"};
+inline constexpr const char* kPlaylistGroup = "Playlist";
+inline constexpr const char* kSequencesLabel = "Number of Sequence(s):";
+inline constexpr const char* kFramesLabel = "Number of Frame(s):";
+inline constexpr const char* kOkButton = "OK";
+inline constexpr const char* kCancelButton = "Cancel";
+inline constexpr const char* kEnterNumber = "Please enter a number.";
+inline constexpr const char* kEnterPositiveInteger = "Please enter a positive integer.";
+
+inline constexpr const char* kRenderCaption = "Strobix Render";
+inline constexpr const char* kWidthLabel = "Width:";
+inline constexpr const char* kCurrentLabel = "Current:";
+inline constexpr const char* kTotalLabel = "Total:";
+inline constexpr const char* kFramesDropped = "Frame Dropped: 0";
+inline constexpr const char* kCloseButton = "Close";
+inline constexpr const char* kPauseButton = "Pause";
+inline constexpr const char* kStopItem = "Stop";
+inline constexpr const char* kAboutItem = "&About Strobix...";
+// The tray icon's tip: the percentage done.
+inline constexpr const char* kTrayTip = "%s%";
+
+inline constexpr const char* kAboutVersion = "Strobix Version 2.0";
+inline constexpr const char* kAboutSecondLine = "Image sequences to movies";
+inline constexpr const char* kAboutLaunch = "Strobix can be launched by Right-click on image files in your file manager.";
+inline constexpr const char* kContactsGroup = "Contacts";
+inline constexpr const char* kWebsiteCaption = "Please visit our website for more information and updates:";
+inline constexpr const char* kWebsiteAddress = "https://strobix.example/";
+inline constexpr const char* kHelpCaption = "Online help and tips for using Strobix";
+inline constexpr const char* kHelpAddress = "https://strobix.example/help";
+inline constexpr const char* kFeedbackCaption =
+    "Your anonymous feedback is highly appreciated and will be kept confidential:";
+inline constexpr const char* kFeedbackAddress = "mailto:feedback@strobix.example";
+inline constexpr const char* kSupportCaption = "Bug reports and supports for using Strobix";
+inline constexpr const char* kSupportAddress = "mailto:support@strobix.example";
+
 }  // namespace messages
 
 #include <string>

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -56,9 +57,9 @@ RenderDriver::~RenderDriver()
 const char* RenderDriver::QualityName(int quality)
 {
     switch (quality) {
-    case RenderJob::kLow: return "Low";
-    case RenderJob::kHigh: return "High";
-    default: return "Normal";
+    case RenderJob::kLow:
+    case RenderJob::kHigh: return messages::kQualityNames[quality];
+    default: return messages::kQualityNames[RenderJob::kNormal];
     }
 }
 
@@ -75,6 +76,25 @@ std::string RenderDriver::Summary() const
 {
     return std::string("Framerate: ") + FrameRate(job.frameRate).Text() + "  Width: " + std::to_string(job.movieWidth) +
            "  Quality: " + QualityName(job.quality) + "  Movie File Name: " + job.movieFileName;
+}
+
+ui::RenderLabels RenderDriver::Labels() const
+{
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.2f", job.frameRate);
+    return ui::RenderLabels{rate, std::to_string(job.movieWidth), QualityName(job.quality), job.movieFileName};
+}
+
+ui::PreviewFrame RenderDriver::Preview() const
+{
+    if (!image || !image->GetImageBuffer() || job.frameHeader.height == 0)
+        return {};
+    return ui::PreviewFrame{static_cast<const unsigned char*>(image->GetImageBuffer()),
+                            image->GetBufferByteSize(),
+                            static_cast<int>(image->GetWidth()),
+                            static_cast<int>(image->GetHeight()),
+                            job.frameHeader.width,
+                            std::abs(job.frameHeader.height)};
 }
 
 ui::RenderStatus RenderDriver::Status() const
@@ -145,9 +165,16 @@ bool RenderDriver::FrameError(const std::string& path, const FrameList::Position
 {
     const std::string reason = FrameSource::FailureReason(path, image.get());
     image.reset();
+    const bool goOn =
+        ui::CurrentBackend().IsInteractive() ? AskToGoOn(path) : SkipWithoutAsking(path, at, reason);
+    // Only now: idle turns that arrive while the question is open must not
+    // start another step.
     inStep = false;
-    if (!ui::CurrentBackend().IsInteractive())
-        return SkipWithoutAsking(path, at, reason);
+    return goOn;
+}
+
+bool RenderDriver::AskToGoOn(const std::string& path)
+{
     if (Ask(messages::With(messages::kFrameError, path)) == ui::Answer::No) {
         endedOnError = true;
         return false;

@@ -38,6 +38,8 @@ public:
     bool IsRunning() const override { return result == Result::Running; }
     platform::ui::RenderStatus Status() const override;
     std::string Summary() const override;
+    platform::ui::RenderLabels Labels() const override;
+    platform::ui::PreviewFrame Preview() const override;
 
     // One frame step; false ends the render.
     bool RenderNextFrame();
@@ -73,6 +75,7 @@ private:
     };
 
     bool FrameError(const std::string& path, const FrameList::Position& at);
+    bool AskToGoOn(const std::string& path);
     bool SkipWithoutAsking(const std::string& path, const FrameList::Position& at, const std::string& reason);
     void RecordSkipped(const FrameList::Position& at, const std::string& reason, bool held);
     // With --missing hold, shows the frame before a skipped one for its

@@ -5,6 +5,7 @@
 #include "FrameSource.h"
 #include "InstallPath.h"
 #include "Messages.h"
+#include "QtBackend.h"
 #include "RenderDriver.h"
 #include "ScriptReader.h"
 
@@ -34,6 +35,8 @@ unsigned AvailableCores()
 
 std::unique_ptr<ui::Backend> ChooseBackend(const CommandLine& commandLine)
 {
+    if (!commandLine.Batch() && ui::QtBackend::HasDisplay())
+        return std::make_unique<ui::QtBackend>(AboutBox::Content());
     if (!commandLine.Batch() && isatty(STDIN_FILENO) && ui::TerminalBackend::HasTerminal())
         return std::make_unique<ui::TerminalBackend>();
     // Without a person the only question of a render is whether to go on

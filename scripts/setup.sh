@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libtiff-dev zlib1g-dev qt6-base-dev libavformat-dev libavcodec-dev libavutil-dev
   libswscale-dev libturbojpeg0-dev libgtest-dev libbenchmark-dev fonts-dejavu-core
-  ffmpeg imagemagick libopenjp2-tools libjpeg-turbo-progs libtiff-tools hyperfine
+  ffmpeg imagemagick libopenjp2-tools libjpeg-turbo-progs libtiff-tools hyperfine xvfb xauth
   clang libclang-rt-14-dev
 )
 

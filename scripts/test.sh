@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: once in the
 # normal build and once with AddressSanitizer and UndefinedBehaviorSanitizer;
-# then replays the fuzz targets' inputs.
+# then replays the fuzz targets' inputs. The screenshots of the windows are
+# left in build/screenshots and build-asan/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

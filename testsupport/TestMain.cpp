@@ -30,6 +30,10 @@ int main(int argc, char** argv)
     Relocate("XDG_CONFIG_HOME", sandbox / "config");
     Relocate("XDG_DESKTOP_DIR", sandbox / "Desktop");
     Relocate("HOME", sandbox / "home");
+    // The program under test never opens windows on the desktop of whoever
+    // runs the tests; the window tests choose Qt's offscreen platform.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     setenv("STROBIX_SOURCE_DIR", STROBIX_SOURCE_DIR, 1);
     setenv("STROBIX_BIN_DIR", STROBIX_BIN_DIR, 1);
     testing::InitGoogleTest(&argc, argv);

@@ -16,6 +16,7 @@ TEST(CommandLine, ModesAndScriptPaths)
         {{"-install"}, Mode::Install, "", false},
         {{"--install"}, Mode::Install, "", false},
         {{"--version"}, Mode::Version, "", false},
+        {{"--about"}, Mode::About, "", false},
         {{"-s", "/tmp/a b.txt"}, Mode::Script, "/tmp/a b.txt", false},
         {{"-s", "/tmp/100%.txt\"\""}, Mode::Script, "/tmp/100%.txt", false},
         {{"-s \"/tmp/x y.txt\""}, Mode::Script, "/tmp/x y.txt", false},

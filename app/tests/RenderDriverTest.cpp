@@ -353,3 +353,34 @@ TEST(RenderDriver, BitmapThatCannotBeCreatedEndsTheRender)
     ASSERT_EQ(rendered.shown.size(), 1u);
     EXPECT_EQ(rendered.shown[0].text, messages::With(messages::kBitmapFailed, folder + "shot.0001.tga"));
 }
+
+// A window's event loop keeps running while a question is open, and its idle
+// turns reach the driver: none of them may start another frame step.
+TEST(RenderDriver, IdleTurnsDuringTheFrameErrorQuestionStartNoStep)
+{
+    class IdleWhileAsking : public ui::RecordingBackend {
+    public:
+        ui::Answer ShowMessage(const ui::Message& message) override
+        {
+            const long long before = session->Status().frameCounter;
+            session->OnIdle();
+            session->OnIdle();
+            EXPECT_EQ(session->Status().frameCounter, before) << message.text;
+            return RecordingBackend::ShowMessage(message);
+        }
+        ui::RenderSession* session = nullptr;
+    };
+    const std::string folder = framefiles::Folder("reentry");
+    const std::string line = framefiles::WriteSequence(folder, "a", 3, 64, 48);
+    std::filesystem::remove(folder + "a.0002.tga");
+    auto backend = std::make_unique<IdleWhileAsking>();
+    IdleWhileAsking* asking = backend.get();
+    asking->answers = {ui::Answer::Yes, ui::Answer::No};
+    ui::ScopedBackend scope(std::move(backend));
+    RenderDriver driver(Job(folder + "m.mov", {line}), 0);
+    asking->session = &driver;
+    ui::RunRenderWindow(driver);
+    EXPECT_EQ(driver.FramesWritten(), 2);
+    ASSERT_EQ(asking->shown.size(), 2u);
+    EXPECT_EQ(asking->shown[0].text, messages::With(messages::kFrameError, folder + "a.0002.tga"));
+}

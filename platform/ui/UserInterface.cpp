@@ -58,6 +58,19 @@ const char* ProgramName()
     return program_invocation_short_name;
 }
 
+void ShowAbout(const AboutContent& about)
+{
+    CurrentBackend().ShowAbout(about);
+}
+
+void Backend::ShowAbout(const AboutContent& about)
+{
+    std::string text = about.version + "\n" + about.secondLine + "\n" + about.launch + "\n" + about.contacts;
+    for (const AboutLink& link : about.links)
+        text += "\n" + link.caption + " " + link.address;
+    ShowMessage(Message{text, about.caption, Buttons::Ok, Icon::Information});
+}
+
 void PrintMessage(FILE* stream, const Message& message)
 {
     std::string text = message.text;
@@ -104,8 +117,10 @@ std::string FrameRateRangeMessage()
 
 std::string WithMovieExtension(const std::string& name, int outputFormat)
 {
+    const size_t slash = name.rfind('/');
     const size_t dot = name.rfind('.');
-    const std::string kept = dot == std::string::npos ? name : name.substr(0, dot + 1);
+    const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string kept = hasDot ? name.substr(0, dot + 1) : name + ".";
     return kept + (outputFormat == 1 ? "wmv" : "mov");
 }
 

@@ -55,6 +55,26 @@ struct RenderStatus {
     bool paused = false;
 };
 
+// The current frame as the preview shows it: 32-bit rows of blue, green,
+// red, alpha, top row first, imageWidth pixels each, and the size of the
+// render's frame bitmap that fixes the preview's aspect ratio.
+struct PreviewFrame {
+    const unsigned char* pixels = nullptr;  // null: nothing to show
+    size_t byteSize = 0;
+    int imageWidth = 0;
+    int imageRows = 0;
+    int bitmapWidth = 0;
+    int bitmapHeight = 0;  // rows of the frame bitmap (its height without sign)
+};
+
+// The render job's fixed values as the render window shows them.
+struct RenderLabels {
+    std::string frameRate;
+    std::string width;
+    std::string quality;
+    std::string movieFileName;
+};
+
 class RenderSession {
 public:
     virtual ~RenderSession() = default;
@@ -73,6 +93,27 @@ public:
     // The render job's fixed texts: quality name, width, movie file name,
     // frame rate.
     virtual std::string Summary() const = 0;
+    virtual RenderLabels Labels() const { return {}; }
+    // Valid until the next idle turn.
+    virtual PreviewFrame Preview() const { return {}; }
+};
+
+// The about box: the version, a second line, how the program is launched,
+// and the contacts, each a caption with the address its link shows and
+// opens, and an address to open when that one cannot be.
+struct AboutLink {
+    std::string caption;
+    std::string address;
+    std::string fallback;
+};
+
+struct AboutContent {
+    std::string caption;
+    std::string version;
+    std::string secondLine;
+    std::string launch;
+    std::string contacts;
+    std::vector<AboutLink> links;
 };
 
 class Backend {
@@ -91,6 +132,8 @@ public:
     virtual void RunRenderWindow(RenderSession& session) = 0;
     // Lets the window handle the input that is waiting, between two steps.
     virtual void ProcessPendingEvents() {}
+    // Shows the about box modally; without windows, as a message.
+    virtual void ShowAbout(const AboutContent& about);
 };
 
 // The backend in use; a batch backend until another is installed.
@@ -104,6 +147,7 @@ ScreenSize PrimaryScreen();
 DialogResult RunParameters(RenderParameters& parameters);
 void RunRenderWindow(RenderSession& session);
 void ProcessPendingEvents();
+void ShowAbout(const AboutContent& about);
 
 // The dialog's check of the width, with its message when out of range.
 bool IsValidWidth(unsigned width);
@@ -112,9 +156,9 @@ std::string WidthRangeMessage();
 // with the message for the others.
 bool IsValidFrameRate(float rate);
 std::string FrameRateRangeMessage();
-// Keeps the movie file name up to and including its last '.', then appends
-// "mov" or "wmv" for the output format (a name without '.' gets the
-// extension appended as it is).
+// Keeps the movie file name up to and including the last '.' of its last
+// path component, then appends "mov" or "wmv" for the output format; a name
+// without '.' gets ".mov" or ".wmv" (a bare "mov" would make "clipmov").
 std::string WithMovieExtension(const std::string& name, int outputFormat);
 
 // The name the program was started by: the prefix of everything it writes to

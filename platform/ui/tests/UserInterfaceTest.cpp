@@ -265,6 +265,7 @@ TEST(MovieExtension, ReplacesTextAfterLastDot)
 {
     EXPECT_EQ(WithMovieExtension("C:\\v\\clip.final.mov", 1), "C:\\v\\clip.final.wmv");
     EXPECT_EQ(WithMovieExtension("/v/clip.wmv", 0), "/v/clip.mov");
-    EXPECT_EQ(WithMovieExtension("/v/clip", 1), "/v/clipwmv");
+    EXPECT_EQ(WithMovieExtension("/v/clip", 1), "/v/clip.wmv");
+    EXPECT_EQ(WithMovieExtension("/v/take.2/clip", 0), "/v/take.2/clip.mov");
     EXPECT_EQ(WithMovieExtension("/v/clip.", 0), "/v/clip.mov");
 }
