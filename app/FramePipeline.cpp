@@ -6,7 +6,7 @@
 
 FramePipeline::FramePipeline(const FrameList& frames, unsigned width, unsigned workerCount, unsigned lookaheadFrames)
     : frames(frames), width(width), lookahead(std::max(lookaheadFrames, 1u)), nextToClaim(frames.Begin()),
-      slots(lookahead)
+      waiting(lookahead)
 {
     for (unsigned i = 0; i < workerCount; ++i)
         workers.emplace_back([this] { Work(); });
@@ -51,7 +51,7 @@ FramePipeline::Frame FramePipeline::Take()
         return Prepare(at, frames.PathAt(at), width);
     }
     std::unique_lock<std::mutex> guard(lock);
-    Slot& slot = slots[static_cast<size_t>(taken % static_cast<long long>(slots.size()))];
+    Slot& slot = waiting[static_cast<size_t>(taken % static_cast<long long>(waiting.size()))];
     changed.wait(guard, [&] { return slot.index == taken; });
     Frame frame = std::move(slot.frame);
     slot.index = -1;
@@ -85,7 +85,7 @@ void FramePipeline::Deliver(long long index, Frame frame)
 {
     {
         std::lock_guard<std::mutex> guard(lock);
-        Slot& slot = slots[static_cast<size_t>(index % static_cast<long long>(slots.size()))];
+        Slot& slot = waiting[static_cast<size_t>(index % static_cast<long long>(waiting.size()))];
         slot.frame = std::move(frame);
         slot.index = index;
     }

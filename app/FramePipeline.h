@@ -63,7 +63,7 @@ private:
     FrameList::Position nextToClaim;
     long long claimed = 0;
     long long taken = 0;
-    // Frame i waits in slots[i % slots.size()].
-    std::vector<Slot> slots;
+    // Frame i waits in waiting[i % waiting.size()].
+    std::vector<Slot> waiting;
     std::vector<std::thread> workers;
 };
