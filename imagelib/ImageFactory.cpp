@@ -5,6 +5,7 @@
 #include "TBMPImage.h"
 #include "TCINImage.h"
 #include "TDPXImage.h"
+#include "TJPGImage.h"
 #include "TRAWImage.h"
 #include "TSGIImage.h"
 #include "TTGAImage.h"
@@ -33,6 +34,8 @@ TImage* CreateImage(int code)
         return new (std::nothrow) TDPXImage;
     case FF_TIFF:
         return new (std::nothrow) TTIFImage;
+    case FF_JPEG:
+        return new (std::nothrow) TJPGImage;
     default:
         return nullptr;
     }

@@ -1,0 +1,15 @@
+#pragma once
+// Forward DCT and quantisation of one JPEG block of 8-bit samples: level
+// shift, the accurate integer transform (the same factorisation as the
+// inverse, JpegIdct.h) and division by the quantisation steps with rounding
+// to nearest.
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::imaging {
+
+// in: 8 rows of 8 samples, stride bytes apart; quant: the 64 steps, natural
+// order; out: 64 quantised coefficients, natural order.
+void DctQuantFwd8x8(const uint8_t* in, ptrdiff_t stride, const uint16_t* quant, int16_t* out);
+
+}  // namespace platform::imaging

@@ -1,0 +1,16 @@
+#pragma once
+// Dequantisation, inverse DCT and level shift of one JPEG block into 8-bit
+// samples with saturation: the accurate integer transform (the separable
+// Loeffler-Ligtenberg-Moschytz factorisation with 13-bit constants and two
+// extra bits between the passes) that reference decoders use by default, so
+// that its samples are theirs exactly.
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::imaging {
+
+// block: 64 coefficients, natural order; quant: the 64 quantisation steps,
+// natural order; out: 8 rows of 8 samples, stride bytes apart.
+void DctQuantInv8x8(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride);
+
+}  // namespace platform::imaging
