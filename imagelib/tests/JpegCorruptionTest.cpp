@@ -74,6 +74,8 @@ void AddHostileFields(std::vector<Damage>& damages, const Source& source)
         {"height 0", 0xC0, 1, {0, 0}, true},
         {"width 0", 0xC0, 3, {0, 0}, true},
         {"size 65535 x 65535", 0xC0, 1, {0xFF, 0xFF, 0xFF, 0xFF}, true},
+        {"size 4000 x 4000", 0xC0, 1, {0x0F, 0xA0, 0x0F, 0xA0}, true},
+        {"progressive size 4000 x 4000", 0xC2, 1, {0x0F, 0xA0, 0x0F, 0xA0}, true},
         {"precision 16", 0xC0, 0, {16}, true},
         {"no components", 0xC0, 5, {0}, true},
         {"five components", 0xC0, 5, {5}, true},

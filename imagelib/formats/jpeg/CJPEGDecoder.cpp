@@ -250,8 +250,18 @@ int CJPEGDecoder::DecideGeometry()
     mcuHeight = 8 * maxV;
     mcuColumns = (width + mcuWidth - 1) / mcuWidth;
     mcuRows = (height + mcuHeight - 1) / mcuHeight;
-    for (int i = 0; i < componentCount; ++i)
-        components[i].SetGeometry(width, height, maxH, maxV, mcuColumns, mcuRows);
+    // Every block of a component that holds image samples is coded in some
+    // scan with at least one bit, so a file image cannot describe more such
+    // blocks than it has bits: larger frames are refused before any buffer
+    // is sized for them.
+    uint64_t blocks = 0;
+    for (int i = 0; i < componentCount; ++i) {
+        CJPEGColorComponent& c = components[i];
+        c.SetGeometry(width, height, maxH, maxV, mcuColumns, mcuRows);
+        blocks += uint64_t((c.width + 7) / 8) * uint64_t((c.height + 7) / 8);
+    }
+    if (blocks > 8 * uint64_t{dataLength})
+        return JPEG_BAD_FRAME_SEGMENT;
     samplingClass = DecideSampling();
     return JPEG_OK;
 }

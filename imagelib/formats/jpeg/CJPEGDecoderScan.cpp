@@ -34,14 +34,6 @@ int CJPEGDecoder::ReadData()
 
 int CJPEGDecoder::AllocateCoefficients()
 {
-    // Every block of a scan takes at least one bit of entropy-coded data, so
-    // a file cannot describe more blocks than it has bits (with room for
-    // the padding blocks of small images).
-    uint64_t blocks = 0;
-    for (int i = 0; i < componentCount; ++i)
-        blocks += uint64_t(components[i].blocksPerRow) * uint64_t(components[i].blockRows);
-    if (blocks > 8 * uint64_t{dataLength} + 4096)
-        return JPEG_INTERNAL_ERROR;
     for (int i = 0; i < componentCount; ++i) {
         CJPEGColorComponent& c = components[i];
         const uint64_t bytes = uint64_t(c.blocksPerRow) * uint64_t(c.blockRows) * 64 * sizeof(int16_t);
