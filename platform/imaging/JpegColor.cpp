@@ -3,16 +3,14 @@
 
 #include <algorithm>
 
+#include "JpegColorKernels.h"
+
 namespace platform::imaging {
 namespace {
 
-constexpr int kScaleBits = 16;
-constexpr int kHalf = 1 << (kScaleBits - 1);
-// The weights, scaled by 2^16 and rounded.
-constexpr int kCrToR = 91881;     // 1.402
-constexpr int kCbToG = 22554;     // 0.34414
-constexpr int kCrToG = 46802;     // 0.71414
-constexpr int kCbToB = 116130;    // 1.772
+constexpr int kScaleBits = kYccScaleBits;
+constexpr int kHalf = kYccHalf;
+// The encoder's weights, scaled by 2^16 and rounded.
 constexpr int kRToY = 19595;      // 0.299
 constexpr int kGToY = 38470;      // 0.587
 constexpr int kBToY = 7471;       // 0.114
@@ -28,17 +26,42 @@ uint8_t Clamp(int value)
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
 
+// The chroma terms of every Cb and Cr value, rounded as the formula rounds
+// them, and a clamp to 0...255 of any sum of a luma value and a term.
+struct YCbCrTerms {
+    int crToR[256];
+    int cbToB[256];
+    int cbCrToG[256][2];  // the unshifted green terms of Cb and of Cr
+    uint8_t clamp[1024];  // index value + 384
+};
+
+const YCbCrTerms& Terms()
+{
+    static const YCbCrTerms terms = [] {
+        YCbCrTerms t{};
+        for (int i = 0; i < 256; ++i) {
+            const int c = i - 128;
+            t.crToR[i] = (kCrToR * c + kHalf) >> kScaleBits;
+            t.cbToB[i] = (kCbToB * c + kHalf) >> kScaleBits;
+            t.cbCrToG[i][0] = -kCbToG * c;
+            t.cbCrToG[i][1] = -kCrToG * c + kHalf;
+        }
+        for (int i = 0; i < 1024; ++i)
+            t.clamp[i] = Clamp(i - 384);
+        return t;
+    }();
+    return terms;
+}
+
 struct Rgb {
     uint8_t r, g, b;
 };
 
-Rgb YCbCrToRgb(int y, int cb, int cr)
+Rgb YCbCrToRgb(const YCbCrTerms& t, int y, int cb, int cr)
 {
-    cb -= 128;
-    cr -= 128;
-    return {Clamp(y + ((kCrToR * cr + kHalf) >> kScaleBits)),
-            Clamp(y + ((-kCbToG * cb - kCrToG * cr + kHalf) >> kScaleBits)),
-            Clamp(y + ((kCbToB * cb + kHalf) >> kScaleBits))};
+    const uint8_t* clamp = t.clamp + 384;
+    return {clamp[y + t.crToR[cr]], clamp[y + ((t.cbCrToG[cb][0] + t.cbCrToG[cr][1]) >> kScaleBits)],
+            clamp[y + t.cbToB[cb]]};
 }
 
 void RgbToYCbCr(int r, int g, int b, uint8_t& y, uint8_t& cb, uint8_t& cr)
@@ -50,14 +73,33 @@ void RgbToYCbCr(int r, int g, int b, uint8_t& y, uint8_t& cb, uint8_t& cr)
                               kScaleBits);
 }
 
+#if STROBIX_IMAGING_AVX2
+constexpr YCbCrRowKernel kVectorKernel = YCbCrToPixelsRowAvx2;
+#else
+constexpr YCbCrRowKernel kVectorKernel = YCbCrToPixelsRowScalar;
+#endif
+
 }  // namespace
 
-void YCbCrToPixelsRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out,
-                      int width, JpegPixelOrder order)
+YCbCrRowKernel YCbCrToPixelsRowKernel(KernelSet set)
 {
+    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorKernel : YCbCrToPixelsRowScalar;
+}
+
+void YCbCrToPixelsRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
+                      JpegPixelOrder order)
+{
+    static const YCbCrRowKernel chosen = YCbCrToPixelsRowKernel(ChosenKernelSet());
+    chosen(y, cb, cr, out, width, order);
+}
+
+void YCbCrToPixelsRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
+                            JpegPixelOrder order)
+{
+    const YCbCrTerms& terms = Terms();
     const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
     for (int x = 0; x < width; ++x, out += 3) {
-        const Rgb pixel = YCbCrToRgb(y[x], cb[x], cr[x]);
+        const Rgb pixel = YCbCrToRgb(terms, y[x], cb[x], cr[x]);
         out[first] = pixel.r;
         out[1] = pixel.g;
         out[2 - first] = pixel.b;
@@ -67,8 +109,9 @@ void YCbCrToPixelsRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, ui
 void YcckToCmykRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k,
                    uint8_t* out, int width)
 {
+    const YCbCrTerms& terms = Terms();
     for (int x = 0; x < width; ++x, out += 4) {
-        const Rgb pixel = YCbCrToRgb(y[x], cb[x], cr[x]);
+        const Rgb pixel = YCbCrToRgb(terms, y[x], cb[x], cr[x]);
         out[0] = static_cast<uint8_t>(255 - pixel.r);
         out[1] = static_cast<uint8_t>(255 - pixel.g);
         out[2] = static_cast<uint8_t>(255 - pixel.b);

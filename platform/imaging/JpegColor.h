@@ -6,12 +6,19 @@
 // codecs use; YCCK is YCbCr of the inverted C, M, Y plus K.
 #include <cstdint>
 
+#include "KernelChoice.h"
+
 namespace platform::imaging {
 
 // Channel order of three-channel pixels.
 enum class JpegPixelOrder { Rgb, Bgr };
 
-// Decoder side.
+// Decoder side. The YCbCr row, the hottest, has a vector version: the
+// set's kernel (the scalar one for a set this build or processor lacks), and
+// the entry point that uses the kernel of ChosenKernelSet().
+using YCbCrRowKernel = void (*)(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
+                                JpegPixelOrder order);
+YCbCrRowKernel YCbCrToPixelsRowKernel(KernelSet set);
 void YCbCrToPixelsRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out,
                       int width, JpegPixelOrder order);
 void YcckToCmykRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k,
