@@ -10,16 +10,6 @@ namespace {
 
 constexpr int kScaleBits = kYccScaleBits;
 constexpr int kHalf = kYccHalf;
-// The encoder's weights, scaled by 2^16 and rounded.
-constexpr int kRToY = 19595;      // 0.299
-constexpr int kGToY = 38470;      // 0.587
-constexpr int kBToY = 7471;       // 0.114
-constexpr int kRToCb = 11059;     // 0.16874
-constexpr int kGToCb = 21709;     // 0.33126
-constexpr int kHalfWeight = 32768;  // 0.5
-constexpr int kGToCr = 27439;     // 0.41869
-constexpr int kBToCr = 5329;      // 0.08131
-constexpr int kChromaOffset = 128 << kScaleBits;
 
 uint8_t Clamp(int value)
 {
@@ -67,16 +57,16 @@ Rgb YCbCrToRgb(const YCbCrTerms& t, int y, int cb, int cr)
 void RgbToYCbCr(int r, int g, int b, uint8_t& y, uint8_t& cb, uint8_t& cr)
 {
     y = static_cast<uint8_t>((kRToY * r + kGToY * g + kBToY * b + kHalf) >> kScaleBits);
-    cb = static_cast<uint8_t>((-kRToCb * r - kGToCb * g + kHalfWeight * b + kChromaOffset + kHalf - 1) >>
-                              kScaleBits);
-    cr = static_cast<uint8_t>((kHalfWeight * r - kGToCr * g - kBToCr * b + kChromaOffset + kHalf - 1) >>
-                              kScaleBits);
+    cb = static_cast<uint8_t>((-kRToCb * r - kGToCb * g + kHalfWeight * b + kChromaOffset) >> kScaleBits);
+    cr = static_cast<uint8_t>((kHalfWeight * r - kGToCr * g - kBToCr * b + kChromaOffset) >> kScaleBits);
 }
 
 #if STROBIX_IMAGING_AVX2
 constexpr YCbCrRowKernel kVectorKernel = YCbCrToPixelsRowAvx2;
+constexpr PixelsRowKernel kVectorPixelsKernel = PixelsToYCbCrRowAvx2;
 #else
 constexpr YCbCrRowKernel kVectorKernel = YCbCrToPixelsRowScalar;
+constexpr PixelsRowKernel kVectorPixelsKernel = PixelsToYCbCrRowScalar;
 #endif
 
 }  // namespace
@@ -132,8 +122,19 @@ void GreyToPixelsRow(const uint8_t* grey, uint8_t* out, int width)
         out[0] = out[1] = out[2] = grey[x];
 }
 
-void PixelsToYCbCrRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb,
-                      uint8_t* cr, int width)
+PixelsRowKernel PixelsToYCbCrRowKernel(KernelSet set)
+{
+    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorPixelsKernel : PixelsToYCbCrRowScalar;
+}
+
+void PixelsToYCbCrRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr, int width)
+{
+    static const PixelsRowKernel chosen = PixelsToYCbCrRowKernel(ChosenKernelSet());
+    chosen(in, order, y, cb, cr, width);
+}
+
+void PixelsToYCbCrRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                            int width)
 {
     const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
     for (int x = 0; x < width; ++x, in += 3)

@@ -28,7 +28,11 @@ void PlanesToPixelsRow(const uint8_t* const* planes, int planeCount, uint8_t* ou
 // One grey row repeated into three-channel pixels.
 void GreyToPixelsRow(const uint8_t* grey, uint8_t* out, int width);
 
-// Encoder side. in holds pixels of 3 (or, for CMYK, 4) bytes.
+// Encoder side. in holds pixels of 3 (or, for CMYK, 4) bytes. The YCbCr
+// row has a vector version, chosen as the decoder's is.
+using PixelsRowKernel = void (*)(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                                 int width);
+PixelsRowKernel PixelsToYCbCrRowKernel(KernelSet set);
 void PixelsToYCbCrRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb,
                       uint8_t* cr, int width);
 void PixelsToGreyRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width);

@@ -118,6 +118,34 @@ TEST(JpegColor, YCbCrVersionsAgreeAndFollowTheFormula)
     }
 }
 
+TEST(JpegColor, PixelsToYCbCrVersionsAgreeAndFollowTheFormula)
+{
+    for (int width : {0, 1, 15, 16, 17, 33, 1920}) {
+        const std::vector<uint8_t> in = RandomBytes(3 * width, 9);
+        for (im::JpegPixelOrder order : {im::JpegPixelOrder::Bgr, im::JpegPixelOrder::Rgb}) {
+            std::vector<uint8_t> first;
+            for (im::PixelsRowKernel kernel : Versions(im::PixelsToYCbCrRowKernel)) {
+                std::vector<uint8_t> planes(3 * (width + 1), 0xA5);
+                uint8_t* y = planes.data();
+                uint8_t* cb = y + width + 1;
+                uint8_t* cr = cb + width + 1;
+                kernel(in.data(), order, y, cb, cr, width);
+                for (int x = 0; x < width; ++x) {
+                    const int r = in[3 * x + (order == im::JpegPixelOrder::Rgb ? 0 : 2)], g = in[3 * x + 1],
+                              b = in[3 * x + (order == im::JpegPixelOrder::Rgb ? 2 : 0)];
+                    ASSERT_NEAR(y[x], 0.299 * r + 0.587 * g + 0.114 * b, 0.51);
+                    ASSERT_NEAR(cb[x], -0.16874 * r - 0.33126 * g + 0.5 * b + 128, 0.51);
+                    ASSERT_NEAR(cr[x], 0.5 * r - 0.41869 * g - 0.08131 * b + 128, 0.51);
+                }
+                ASSERT_EQ(y[width], 0xA5) << "wrote past the row";
+                if (first.empty())
+                    first = planes;
+                ASSERT_EQ(planes, first) << "width " << width;
+            }
+        }
+    }
+}
+
 // The triangle filter: 9/16 of the sample itself, 3/16 of each of its two
 // nearer neighbours (across and along the row), 1/16 of the diagonal one,
 // the edges repeating the last sample.
@@ -142,28 +170,37 @@ TEST(JpegUpsample, H2V2VersionsAgreeAndFollowTheTriangleFilter)
     }
 }
 
-TEST(JpegFdct, FollowsTheExactTransformWithinRounding)
+TEST(JpegFdct, VersionsAgreeAndFollowTheExactTransformWithinRounding)
 {
     const std::vector<uint8_t> samples = RandomBytes(64 * 40, 5);
     uint16_t quant[64];
     for (int i = 0; i < 64; ++i)
         quant[i] = static_cast<uint16_t>(1 + i % 9);
     for (int b = 0; b < 40; ++b) {
-        const uint8_t* in = &samples[64 * b];
-        int16_t out[64];
-        im::DctQuantFwd8x8(in, 8, quant, out);
-        for (int v = 0; v < 8; ++v)
-            for (int u = 0; u < 8; ++u) {
-                double sum = 0;
-                for (int y = 0; y < 8; ++y)
-                    for (int x = 0; x < 8; ++x)
-                        sum += (in[y * 8 + x] - 128) * std::cos((2 * x + 1) * u * M_PI / 16) *
-                               std::cos((2 * y + 1) * v * M_PI / 16);
-                const double cu = u ? 1 : std::sqrt(0.5), cv = v ? 1 : std::sqrt(0.5);
-                // Rounding to the step, plus the integer transform's error of
-                // about one unit before the division.
-                ASSERT_NEAR(out[v * 8 + u], cu * cv * sum / 4 / quant[v * 8 + u], 0.51 + 1.0 / quant[v * 8 + u]);
-            }
+        // Rows 8 bytes apart; the last blocks flat black and white.
+        std::vector<uint8_t> block(samples.begin() + 64 * b, samples.begin() + 64 * (b + 1));
+        if (b >= 38)
+            std::fill(block.begin(), block.end(), b == 38 ? 0 : 255);
+        std::vector<int16_t> first;
+        for (im::FdctKernel kernel : Versions(im::DctQuantFwd8x8Kernel)) {
+            std::vector<int16_t> out(64);
+            kernel(block.data(), 8, quant, out.data());
+            for (int v = 0; v < 8; ++v)
+                for (int u = 0; u < 8; ++u) {
+                    double sum = 0;
+                    for (int y = 0; y < 8; ++y)
+                        for (int x = 0; x < 8; ++x)
+                            sum += (block[y * 8 + x] - 128) * std::cos((2 * x + 1) * u * M_PI / 16) *
+                                   std::cos((2 * y + 1) * v * M_PI / 16);
+                    const double cu = u ? 1 : std::sqrt(0.5), cv = v ? 1 : std::sqrt(0.5);
+                    // Rounding to the step, plus the integer transform's error of
+                    // about one unit before the division.
+                    ASSERT_NEAR(out[v * 8 + u], cu * cv * sum / 4 / quant[v * 8 + u], 0.51 + 1.0 / quant[v * 8 + u]);
+                }
+            if (first.empty())
+                first = out;
+            ASSERT_EQ(out, first) << "block " << b;
+        }
     }
 }
 
