@@ -76,10 +76,37 @@ void StoreRows(const Lanes rows[8], uint8_t* out, ptrdiff_t stride)
     }
 }
 
+// Whether every AC coefficient of the block is zero.
+bool OnlyDc(const int16_t* block)
+{
+    const __m256i* words = reinterpret_cast<const __m256i*>(block);
+    __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(words), _mm256_loadu_si256(words + 1)),
+                                  _mm256_or_si256(_mm256_loadu_si256(words + 2), _mm256_loadu_si256(words + 3)));
+    any = _mm256_and_si256(any, _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    return _mm256_testz_si256(any, any) && (block[16] | block[32] | block[48]) == 0;
+}
+
+// A block of the DC term alone is flat: the value the plain version's flat
+// column and flat row give.
+void StoreFlat(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride)
+{
+    const uint32_t dc = static_cast<uint32_t>(block[0] * int32_t{quant[0]});
+    const int32_t column = static_cast<int32_t>(dc << kIdctPassBits);
+    const int32_t value = (static_cast<int32_t>(static_cast<uint32_t>(column) + 16u) >> 5) + 128;
+    const uint8_t sample = static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+    const __m128i samples = _mm_set1_epi8(static_cast<char>(sample));
+    for (int row = 0; row < 8; ++row)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row * stride), samples);
+}
+
 }  // namespace
 
 void DctQuantInv8x8Avx2(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride)
 {
+    if (OnlyDc(block)) {
+        StoreFlat(block, quant, out, stride);
+        return;
+    }
     Lanes rows[8];
     for (int row = 0; row < 8; ++row) {
         const __m256i coefficients =

@@ -33,38 +33,34 @@ void DctQuantInv8x8Scalar(const int16_t* block, const uint16_t* quant, uint8_t* 
 {
     int32_t work[64];
     for (int column = 0; column < 8; ++column) {
-        Word in[8];
-        bool acZero = true;
-        for (int row = 0; row < 8; ++row) {
-            in[row] = {static_cast<uint32_t>(block[row * 8 + column] * int32_t{quant[row * 8 + column]})};
-            acZero = acZero && (row == 0 || in[row].v == 0);
-        }
-        if (acZero) {
-            const int32_t flat = static_cast<int32_t>(in[0].v << kIdctPassBits);
+        const int16_t* in = block + column;
+        const uint16_t* steps = quant + column;
+        if ((in[8] | in[16] | in[24] | in[32] | in[40] | in[48] | in[56]) == 0) {
+            const auto flat = static_cast<int32_t>(static_cast<uint32_t>(in[0] * int32_t{steps[0]}) << kIdctPassBits);
             for (int row = 0; row < 8; ++row)
                 work[row * 8 + column] = flat;
             continue;
         }
+        Word d[8];
+        for (int row = 0; row < 8; ++row)
+            d[row] = {static_cast<uint32_t>(in[row * 8] * int32_t{steps[row * 8]})};
         Word result[8];
-        InverseTransform8(in, result);
+        InverseTransform8(d, result);
         for (int row = 0; row < 8; ++row)
             work[row * 8 + column] = Descale(result[row], kIdctConstBits - kIdctPassBits);
     }
     for (int row = 0; row < 8; ++row) {
         const int32_t* line = work + row * 8;
         uint8_t* samples = out + row * stride;
-        Word in[8];
-        bool acZero = true;
-        for (int i = 0; i < 8; ++i) {
-            in[i] = {static_cast<uint32_t>(line[i])};
-            acZero = acZero && (i == 0 || line[i] == 0);
-        }
-        if (acZero) {
-            std::fill_n(samples, 8, Saturate(Descale(in[0], kIdctPassBits + 3)));
+        if ((line[1] | line[2] | line[3] | line[4] | line[5] | line[6] | line[7]) == 0) {
+            std::fill_n(samples, 8, Saturate(Descale({static_cast<uint32_t>(line[0])}, kIdctPassBits + 3)));
             continue;
         }
+        Word d[8];
+        for (int i = 0; i < 8; ++i)
+            d[i] = {static_cast<uint32_t>(line[i])};
         Word result[8];
-        InverseTransform8(in, result);
+        InverseTransform8(d, result);
         for (int i = 0; i < 8; ++i)
             samples[i] = Saturate(Descale(result[i], kIdctConstBits + kIdctPassBits + 3));
     }
