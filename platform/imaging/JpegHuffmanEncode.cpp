@@ -90,20 +90,26 @@ void EncodeHuffman8x8(JpegBitWriter& writer, const int16_t* block, int& dcPredic
     dcPredictor = block[0];
     const int dcCategory = Category(difference);
     PutValue(writer, dc, dcCategory, difference, dcCategory);
-    int run = 0;
+    // The AC terms in zig-zag order and a bit for each non-zero one, so that
+    // the runs of zeros between them are found by counting bits.
+    int16_t zigzag[kJpegBlockSize];
+    uint64_t nonZero = 0;
     for (int k = 1; k < kJpegBlockSize; ++k) {
-        const int value = block[kJpegNaturalOrder[k]];
-        if (value == 0) {
-            ++run;
-            continue;
-        }
+        zigzag[k] = block[kJpegNaturalOrder[k]];
+        nonZero |= static_cast<uint64_t>(zigzag[k] != 0) << k;
+    }
+    int last = 0;
+    while (nonZero) {
+        const int k = __builtin_ctzll(nonZero);
+        nonZero &= nonZero - 1;
+        int run = k - last - 1;
         for (; run >= 16; run -= 16)
             writer.Put(ac.code[0xF0], ac.length[0xF0]);
-        const int category = Category(value);
-        PutValue(writer, ac, (run << 4) | category, value, category);
-        run = 0;
+        const int category = Category(zigzag[k]);
+        PutValue(writer, ac, (run << 4) | category, zigzag[k], category);
+        last = k;
     }
-    if (run > 0)
+    if (last != kJpegBlockSize - 1)
         writer.Put(ac.code[0x00], ac.length[0x00]);
 }
 
