@@ -30,6 +30,23 @@ void JpegBitReader::Reset(const uint8_t* data, const uint8_t* end)
 
 void JpegBitReader::Refill()
 {
+    // The common case: eight bytes ahead, none of them 0xFF, so no stuffed
+    // byte and no marker among them: the whole bytes that fit go in at once.
+    if (!atMarker_ && end_ - next_ >= 8) {
+        uint64_t word;
+        std::memcpy(&word, next_, 8);
+        const uint64_t inverted = ~word;
+        const bool anyFF = ((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) != 0;
+        if (!anyFF) {
+            const int bytes = (64 - count_) / 8;
+            const int filled = count_ + 8 * bytes;
+            const uint64_t kept = filled == 64 ? ~uint64_t{0} : ~(~uint64_t{0} >> filled);
+            bits_ |= (__builtin_bswap64(word) >> count_) & kept;
+            count_ = filled;
+            next_ += bytes;
+            return;
+        }
+    }
     while (count_ <= 56) {
         unsigned byte = 0;
         if (atMarker_) {
