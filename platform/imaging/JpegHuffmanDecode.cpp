@@ -44,6 +44,7 @@ void JpegBitReader::Refill()
             bits_ |= (__builtin_bswap64(word) >> count_) & kept;
             count_ = filled;
             next_ += bytes;
+            atMarker_ = next_ >= end_;
             return;
         }
     }

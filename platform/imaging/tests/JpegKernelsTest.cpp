@@ -258,4 +258,23 @@ TEST(JpegHuffman, BlocksRoundTripAndACutSegmentIsExhausted)
     EXPECT_EQ(small[16], 0xA5);
 }
 
+// A segment that ends at the end of the data, without a marker, after
+// bytes the reader takes eight at a time: the bits past it are zeros that
+// count as exhaustion, and nothing past the data is read (the vectors are
+// sized exactly, which the sanitizer build checks).
+TEST(JpegBitReader, DataEndingWithoutAMarker)
+{
+    for (size_t size : {1u, 7u, 8u, 9u, 16u}) {
+        std::vector<uint8_t> data(size);
+        for (size_t i = 0; i < size; ++i)
+            data[i] = static_cast<uint8_t>(0x11 * (i % 15 + 1) - 1);
+        im::JpegBitReader reader(data.data(), data.data() + data.size());
+        for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(reader.GetBits(8), data[i]) << size;
+        EXPECT_FALSE(reader.Exhausted());
+        EXPECT_EQ(reader.GetBits(16), 0u);
+        EXPECT_TRUE(reader.Exhausted());
+    }
+}
+
 }  // namespace
