@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the seed corpora of the fuzz targets in the folder given (default
 # build-fuzz/seeds): small pictures in every format from the reference tools
-# (ImageMagick, ffmpeg, OpenJPEG), headerless frames, and playlists. Nothing of it is
-# committed; it is made again when missing.
+# (ImageMagick, ffmpeg, cjpeg, OpenJPEG), headerless frames, and playlists.
+# Nothing of it is committed; it is made again when missing.
 set -euo pipefail
 out=${1:-build-fuzz/seeds}
 [ -f "$out/.complete" ] && exit 0
@@ -56,6 +56,16 @@ for size in 7x5 16x9; do
   seed fuzz_tif "$size-grey-alpha.tif" convert -size $size $picture -colorspace Gray -alpha set -channel A -evaluate set 50% +channel -type GrayscaleAlpha %s
   seed fuzz_tif "$size-float.tif" convert -size $size $picture -define quantum:format=floating-point -depth 32 -compress Zip %s
   seed fuzz_tif "$size-half.tif" convert -size $size $picture -define quantum:format=floating-point -depth 16 -compress Zip %s
+  seed fuzz_jpg "$size.jpg" convert -size $size $picture %s
+  seed fuzz_jpg "$size-444.jpg" convert -size $size $picture -sampling-factor 1x1 %s
+  seed fuzz_jpg "$size-progressive.jpg" convert -size $size $picture -interlace JPEG %s
+  seed fuzz_jpg "$size-cmyk.jpg" convert -size $size $picture -colorspace CMYK %s
+  seed fuzz_jpg "$size-grey.jpg" convert -size $size $picture -colorspace Gray %s
+  seed fuzz_jpg "$size-ff422.jpg" ffmpeg -v error -y -f lavfi -i testsrc=size=$size:rate=1 -frames:v 1 -pix_fmt yuvj422p %s
+  seed fuzz_jpg "$size-restart.jpg" sh -c "convert -size $size $picture ppm:- | cjpeg -restart 1B -outfile %s"
+  seed fuzz_jpg "$size-progressive-restart.jpg" sh -c "convert -size $size $picture ppm:- | cjpeg -progressive -restart 1B -outfile %s"
+  seed fuzz_jpg "$size-optimized.jpg" sh -c "convert -size $size $picture ppm:- | cjpeg -optimize -sample 2x1 -outfile %s"
+  seed fuzz_jpg "$size-rgb.jpg" sh -c "convert -size $size $picture ppm:- | cjpeg -rgb -outfile %s"
 done
 # JPEG 2000 files from OpenJPEG: lossless and lossy, colour and grey, with
 # and without the colour transform and wavelet levels.
@@ -71,7 +81,7 @@ for size in 7x5 16x9; do
   seed fuzz_jp2 "$size-flat.jp2" opj_compress -i "$ppm" -o %s -n 1 -M 16
   rm -f "$ppm" "$pgm"
 done
-for target in fuzz_tga fuzz_bmp fuzz_sgi fuzz_cin fuzz_dpx fuzz_tif; do
+for target in fuzz_tga fuzz_bmp fuzz_sgi fuzz_cin fuzz_dpx fuzz_tif fuzz_jpg; do
   mkdir -p "$out/fuzz_detect"
   cp "$out/$target"/* "$out/fuzz_detect/" 2>/dev/null || true
 done

@@ -6,6 +6,7 @@
 #include "TCINImage.h"
 #include "TDPXImage.h"
 #include "TJP2Image.h"
+#include "TJPGImage.h"
 #include "TRAWImage.h"
 #include "TSGIImage.h"
 #include "TTGAImage.h"
@@ -34,6 +35,8 @@ TImage* CreateImage(int code)
         return new (std::nothrow) TDPXImage;
     case FF_TIFF:
         return new (std::nothrow) TTIFImage;
+    case FF_JPEG:
+        return new (std::nothrow) TJPGImage;
     case FF_JPEG2000:
         return new (std::nothrow) TJP2Image;
     default:

@@ -8,7 +8,7 @@
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]
 #                                       fuzz one target (fuzz_tga, fuzz_bmp,
 #                                       fuzz_sgi, fuzz_cin, fuzz_dpx, fuzz_tif,
-#                                       fuzz_raw, fuzz_yuv, fuzz_jp2, fuzz_detect,
+#                                       fuzz_raw, fuzz_yuv, fuzz_jpg, fuzz_jp2, fuzz_detect,
 #                                       fuzz_script) or all of them, SECONDS
 #                                       each (default 60); new inputs are kept
 #                                       in build-fuzz/corpus/TARGET, crashes in
@@ -17,7 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-fuzz
-targets=(fuzz_tga fuzz_bmp fuzz_sgi fuzz_cin fuzz_dpx fuzz_tif fuzz_raw fuzz_yuv fuzz_jp2 fuzz_detect fuzz_script)
+targets=(fuzz_tga fuzz_bmp fuzz_sgi fuzz_cin fuzz_dpx fuzz_tif fuzz_raw fuzz_yuv fuzz_jpg fuzz_jp2 fuzz_detect
+         fuzz_script)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DSTROBIX_FUZZ=ON -DSTROBIX_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target fuzz_all

@@ -1,0 +1,167 @@
+// The plain versions of the JPEG colour conversion rows.
+#include "JpegColor.h"
+
+#include <algorithm>
+
+#include "JpegColorKernels.h"
+
+namespace platform::imaging {
+namespace {
+
+constexpr int kScaleBits = kYccScaleBits;
+constexpr int kHalf = kYccHalf;
+
+uint8_t Clamp(int value)
+{
+    return static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
+
+// The chroma terms of every Cb and Cr value, rounded as the formula rounds
+// them, and a clamp to 0...255 of any sum of a luma value and a term.
+struct YCbCrTerms {
+    int crToR[256];
+    int cbToB[256];
+    int cbCrToG[256][2];  // the unshifted green terms of Cb and of Cr
+    uint8_t clamp[1024];  // index value + 384
+};
+
+const YCbCrTerms& Terms()
+{
+    static const YCbCrTerms terms = [] {
+        YCbCrTerms t{};
+        for (int i = 0; i < 256; ++i) {
+            const int c = i - 128;
+            t.crToR[i] = (kCrToR * c + kHalf) >> kScaleBits;
+            t.cbToB[i] = (kCbToB * c + kHalf) >> kScaleBits;
+            t.cbCrToG[i][0] = -kCbToG * c;
+            t.cbCrToG[i][1] = -kCrToG * c + kHalf;
+        }
+        for (int i = 0; i < 1024; ++i)
+            t.clamp[i] = Clamp(i - 384);
+        return t;
+    }();
+    return terms;
+}
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+Rgb YCbCrToRgb(const YCbCrTerms& t, int y, int cb, int cr)
+{
+    const uint8_t* clamp = t.clamp + 384;
+    return {clamp[y + t.crToR[cr]], clamp[y + ((t.cbCrToG[cb][0] + t.cbCrToG[cr][1]) >> kScaleBits)],
+            clamp[y + t.cbToB[cb]]};
+}
+
+void RgbToYCbCr(int r, int g, int b, uint8_t& y, uint8_t& cb, uint8_t& cr)
+{
+    y = static_cast<uint8_t>((kRToY * r + kGToY * g + kBToY * b + kHalf) >> kScaleBits);
+    cb = static_cast<uint8_t>((-kRToCb * r - kGToCb * g + kHalfWeight * b + kChromaOffset) >> kScaleBits);
+    cr = static_cast<uint8_t>((kHalfWeight * r - kGToCr * g - kBToCr * b + kChromaOffset) >> kScaleBits);
+}
+
+#if STROBIX_IMAGING_AVX2
+constexpr YCbCrRowKernel kVectorKernel = YCbCrToPixelsRowAvx2;
+constexpr PixelsRowKernel kVectorPixelsKernel = PixelsToYCbCrRowAvx2;
+#else
+constexpr YCbCrRowKernel kVectorKernel = YCbCrToPixelsRowScalar;
+constexpr PixelsRowKernel kVectorPixelsKernel = PixelsToYCbCrRowScalar;
+#endif
+
+}  // namespace
+
+YCbCrRowKernel YCbCrToPixelsRowKernel(KernelSet set)
+{
+    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorKernel : YCbCrToPixelsRowScalar;
+}
+
+void YCbCrToPixelsRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
+                      JpegPixelOrder order)
+{
+    static const YCbCrRowKernel chosen = YCbCrToPixelsRowKernel(ChosenKernelSet());
+    chosen(y, cb, cr, out, width, order);
+}
+
+void YCbCrToPixelsRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
+                            JpegPixelOrder order)
+{
+    const YCbCrTerms& terms = Terms();
+    const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
+    for (int x = 0; x < width; ++x, out += 3) {
+        const Rgb pixel = YCbCrToRgb(terms, y[x], cb[x], cr[x]);
+        out[first] = pixel.r;
+        out[1] = pixel.g;
+        out[2 - first] = pixel.b;
+    }
+}
+
+void YcckToCmykRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k,
+                   uint8_t* out, int width)
+{
+    const YCbCrTerms& terms = Terms();
+    for (int x = 0; x < width; ++x, out += 4) {
+        const Rgb pixel = YCbCrToRgb(terms, y[x], cb[x], cr[x]);
+        out[0] = static_cast<uint8_t>(255 - pixel.r);
+        out[1] = static_cast<uint8_t>(255 - pixel.g);
+        out[2] = static_cast<uint8_t>(255 - pixel.b);
+        out[3] = k[x];
+    }
+}
+
+void PlanesToPixelsRow(const uint8_t* const* planes, int planeCount, uint8_t* out, int width)
+{
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < planeCount; ++c)
+            *out++ = planes[c][x];
+}
+
+void GreyToPixelsRow(const uint8_t* grey, uint8_t* out, int width)
+{
+    for (int x = 0; x < width; ++x, out += 3)
+        out[0] = out[1] = out[2] = grey[x];
+}
+
+PixelsRowKernel PixelsToYCbCrRowKernel(KernelSet set)
+{
+    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorPixelsKernel : PixelsToYCbCrRowScalar;
+}
+
+void PixelsToYCbCrRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr, int width)
+{
+    static const PixelsRowKernel chosen = PixelsToYCbCrRowKernel(ChosenKernelSet());
+    chosen(in, order, y, cb, cr, width);
+}
+
+void PixelsToYCbCrRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                            int width)
+{
+    const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
+    for (int x = 0; x < width; ++x, in += 3)
+        RgbToYCbCr(in[first], in[1], in[2 - first], y[x], cb[x], cr[x]);
+}
+
+void PixelsToGreyRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
+{
+    const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
+    for (int x = 0; x < width; ++x, in += 3)
+        y[x] = static_cast<uint8_t>((kRToY * in[first] + kGToY * in[1] + kBToY * in[2 - first] + kHalf) >>
+                                    kScaleBits);
+}
+
+void CmykToYcckRow(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
+{
+    for (int x = 0; x < width; ++x, in += 4) {
+        RgbToYCbCr(255 - in[0], 255 - in[1], 255 - in[2], y[x], cb[x], cr[x]);
+        k[x] = in[3];
+    }
+}
+
+void PixelsToPlanesRow(const uint8_t* in, int planeCount, uint8_t* const* planes, int width)
+{
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < planeCount; ++c)
+            planes[c][x] = *in++;
+}
+
+}  // namespace platform::imaging

@@ -1,0 +1,165 @@
+// The AVX2 versions of the YCbCr rows, 16 pixels per step: each channel
+// computed in 32-bit lanes with the plain version's weights and rounding,
+// saturated by packing; pixels of 48 bytes interleaved from, or split into,
+// channels by byte shuffles. This file alone is built with -mavx2.
+#include <immintrin.h>
+
+#include <array>
+
+#include "JpegColorKernels.h"
+
+namespace platform::imaging {
+namespace {
+
+constexpr int kStep = 16;
+
+// Byte shuffles that place channel c of 16 pixels into the 16 output bytes
+// of block j (bytes 16 j to 16 j + 15 of the 48); -1 leaves a zero.
+constexpr std::array<int8_t, 16> InterleaveMask(int block, int channel)
+{
+    std::array<int8_t, 16> mask{};
+    for (int i = 0; i < 16; ++i) {
+        const int n = 16 * block + i;
+        mask[i] = static_cast<int8_t>(n % 3 == channel ? n / 3 : -1);
+    }
+    return mask;
+}
+
+constexpr std::array<std::array<std::array<int8_t, 16>, 3>, 3> kMasks = {{
+    {InterleaveMask(0, 0), InterleaveMask(0, 1), InterleaveMask(0, 2)},
+    {InterleaveMask(1, 0), InterleaveMask(1, 1), InterleaveMask(1, 2)},
+    {InterleaveMask(2, 0), InterleaveMask(2, 1), InterleaveMask(2, 2)},
+}};
+
+// The inverse: the bytes of channel c of the 16 pixels that lie in block j
+// of the 48 bytes, at their pixel's position; -1 leaves a zero.
+constexpr std::array<int8_t, 16> SplitMask(int block, int channel)
+{
+    std::array<int8_t, 16> mask{};
+    for (int p = 0; p < 16; ++p) {
+        const int n = 3 * p + channel - 16 * block;
+        mask[p] = static_cast<int8_t>(n >= 0 && n < 16 ? n : -1);
+    }
+    return mask;
+}
+
+constexpr std::array<std::array<std::array<int8_t, 16>, 3>, 3> kSplitMasks = {{
+    {SplitMask(0, 0), SplitMask(0, 1), SplitMask(0, 2)},
+    {SplitMask(1, 0), SplitMask(1, 1), SplitMask(1, 2)},
+    {SplitMask(2, 0), SplitMask(2, 1), SplitMask(2, 2)},
+}};
+
+__m128i Split(const __m128i blocks[3], int channel)
+{
+    __m128i bytes = _mm_setzero_si128();
+    for (int block = 0; block < 3; ++block)
+        bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(blocks[block], _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                                                         kSplitMasks[block][channel].data()))));
+    return bytes;
+}
+
+// Eight lanes of weighted sums of red, green and blue plus a constant,
+// shifted down by 16.
+__m256i Weighted(__m256i r, __m256i g, __m256i b, int wr, int wg, int wb, int constant)
+{
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(wr)), _mm256_mullo_epi32(g, _mm256_set1_epi32(wg))),
+        _mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(wb)), _mm256_set1_epi32(constant)));
+    return _mm256_srai_epi32(sum, kYccScaleBits);
+}
+
+__m256i Widen(const uint8_t* bytes)
+{
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// (term + half) >> 16 of eight lanes.
+__m256i Round(__m256i term)
+{
+    return _mm256_srai_epi32(_mm256_add_epi32(term, _mm256_set1_epi32(kYccHalf)), kYccScaleBits);
+}
+
+// Sixteen 32-bit sums (two vectors) saturated to 16 bytes.
+__m128i Saturate(__m256i low, __m256i high)
+{
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), 0xD8);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08));
+}
+
+struct Channels {
+    __m128i r, g, b;
+};
+
+Channels Convert(const uint8_t* y, const uint8_t* cb, const uint8_t* cr)
+{
+    __m256i r[2], g[2], b[2];
+    const __m256i offset = _mm256_set1_epi32(128);
+    for (int half = 0; half < 2; ++half) {
+        const __m256i luma = Widen(y + 8 * half);
+        const __m256i blue = _mm256_sub_epi32(Widen(cb + 8 * half), offset);
+        const __m256i red = _mm256_sub_epi32(Widen(cr + 8 * half), offset);
+        r[half] = _mm256_add_epi32(luma, Round(_mm256_mullo_epi32(red, _mm256_set1_epi32(kCrToR))));
+        const __m256i green = _mm256_add_epi32(_mm256_mullo_epi32(blue, _mm256_set1_epi32(-kCbToG)),
+                                               _mm256_mullo_epi32(red, _mm256_set1_epi32(-kCrToG)));
+        g[half] = _mm256_add_epi32(luma, Round(green));
+        b[half] = _mm256_add_epi32(luma, Round(_mm256_mullo_epi32(blue, _mm256_set1_epi32(kCbToB))));
+    }
+    return {Saturate(r[0], r[1]), Saturate(g[0], g[1]), Saturate(b[0], b[1])};
+}
+
+__m256i WidenHalf(__m128i bytes, int half)
+{
+    return _mm256_cvtepu8_epi32(half ? _mm_unpackhi_epi64(bytes, bytes) : bytes);
+}
+
+__m128i Mask(int block, int channel)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks[block][channel].data()));
+}
+
+}  // namespace
+
+void YCbCrToPixelsRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
+                          JpegPixelOrder order)
+{
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const Channels c = Convert(y + x, cb + x, cr + x);
+        const __m128i first = order == JpegPixelOrder::Rgb ? c.r : c.b;
+        const __m128i third = order == JpegPixelOrder::Rgb ? c.b : c.r;
+        for (int block = 0; block < 3; ++block) {
+            const __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(first, Mask(block, 0)),
+                                                             _mm_shuffle_epi8(c.g, Mask(block, 1))),
+                                                _mm_shuffle_epi8(third, Mask(block, 2)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x + 16 * block), pixels);
+        }
+    }
+    YCbCrToPixelsRowScalar(y + x, cb + x, cr + x, out + 3 * x, width - x, order);
+}
+
+void PixelsToYCbCrRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                          int width)
+{
+    const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const __m128i blocks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 16)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 32))};
+        const __m128i red = Split(blocks, first), green = Split(blocks, 1), blue = Split(blocks, 2 - first);
+        __m256i luma[2], blueDiff[2], redDiff[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m256i r = WidenHalf(red, half), g = WidenHalf(green, half), b = WidenHalf(blue, half);
+            luma[half] = Weighted(r, g, b, kRToY, kGToY, kBToY, kYccHalf);
+            blueDiff[half] = Weighted(r, g, b, -kRToCb, -kGToCb, kHalfWeight, kChromaOffset);
+            redDiff[half] = Weighted(r, g, b, kHalfWeight, -kGToCr, -kBToCr, kChromaOffset);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x), Saturate(luma[0], luma[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x), Saturate(blueDiff[0], blueDiff[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x), Saturate(redDiff[0], redDiff[1]));
+    }
+    PixelsToYCbCrRowScalar(in + 3 * x, order, y + x, cb + x, cr + x, width - x);
+}
+
+}  // namespace platform::imaging

@@ -1,0 +1,27 @@
+#include "JpegFdct.h"
+
+#include "JpegFdctKernels.h"
+
+namespace platform::imaging {
+namespace {
+
+#if STROBIX_IMAGING_AVX2
+constexpr FdctKernel kVectorKernel = DctQuantFwd8x8Avx2;
+#else
+constexpr FdctKernel kVectorKernel = DctQuantFwd8x8Scalar;
+#endif
+
+}  // namespace
+
+FdctKernel DctQuantFwd8x8Kernel(KernelSet set)
+{
+    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorKernel : DctQuantFwd8x8Scalar;
+}
+
+void DctQuantFwd8x8(const uint8_t* in, ptrdiff_t stride, const uint16_t* quant, int16_t* out)
+{
+    static const FdctKernel chosen = DctQuantFwd8x8Kernel(ChosenKernelSet());
+    chosen(in, stride, quant, out);
+}
+
+}  // namespace platform::imaging

@@ -1,0 +1,129 @@
+// The AVX2 version of the inverse DCT: a block is eight vectors of eight
+// 32-bit lanes. The column pass transforms all eight columns at once, the
+// block is transposed, the row pass transforms all rows at once, and a
+// second transposition brings the samples back into rows. This file alone
+// is built with -mavx2.
+#include <immintrin.h>
+
+#include "JpegIdctKernels.h"
+
+namespace platform::imaging {
+namespace {
+
+// Eight 32-bit lanes with the operators the shared transform uses.
+struct Lanes {
+    __m256i v;
+    Lanes operator+(Lanes o) const { return {_mm256_add_epi32(v, o.v)}; }
+    Lanes operator-(Lanes o) const { return {_mm256_sub_epi32(v, o.v)}; }
+    Lanes operator*(int32_t c) const { return {_mm256_mullo_epi32(v, _mm256_set1_epi32(c))}; }
+};
+
+Lanes Descale(Lanes value, int bits)
+{
+    const __m256i half = _mm256_set1_epi32(1 << (bits - 1));
+    return {_mm256_srai_epi32(_mm256_add_epi32(value.v, half), bits)};
+}
+
+void Transpose(Lanes r[8])
+{
+    const __m256i t0 = _mm256_unpacklo_epi32(r[0].v, r[1].v);
+    const __m256i t1 = _mm256_unpackhi_epi32(r[0].v, r[1].v);
+    const __m256i t2 = _mm256_unpacklo_epi32(r[2].v, r[3].v);
+    const __m256i t3 = _mm256_unpackhi_epi32(r[2].v, r[3].v);
+    const __m256i t4 = _mm256_unpacklo_epi32(r[4].v, r[5].v);
+    const __m256i t5 = _mm256_unpackhi_epi32(r[4].v, r[5].v);
+    const __m256i t6 = _mm256_unpacklo_epi32(r[6].v, r[7].v);
+    const __m256i t7 = _mm256_unpackhi_epi32(r[6].v, r[7].v);
+    const __m256i u0 = _mm256_unpacklo_epi64(t0, t2);
+    const __m256i u1 = _mm256_unpackhi_epi64(t0, t2);
+    const __m256i u2 = _mm256_unpacklo_epi64(t1, t3);
+    const __m256i u3 = _mm256_unpackhi_epi64(t1, t3);
+    const __m256i u4 = _mm256_unpacklo_epi64(t4, t6);
+    const __m256i u5 = _mm256_unpackhi_epi64(t4, t6);
+    const __m256i u6 = _mm256_unpacklo_epi64(t5, t7);
+    const __m256i u7 = _mm256_unpackhi_epi64(t5, t7);
+    r[0].v = _mm256_permute2x128_si256(u0, u4, 0x20);
+    r[1].v = _mm256_permute2x128_si256(u1, u5, 0x20);
+    r[2].v = _mm256_permute2x128_si256(u2, u6, 0x20);
+    r[3].v = _mm256_permute2x128_si256(u3, u7, 0x20);
+    r[4].v = _mm256_permute2x128_si256(u0, u4, 0x31);
+    r[5].v = _mm256_permute2x128_si256(u1, u5, 0x31);
+    r[6].v = _mm256_permute2x128_si256(u2, u6, 0x31);
+    r[7].v = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+// Rows of 32-bit samples, level-shifted, saturated to bytes and stored;
+// four rows per step: the packs interleave them by lane.
+void StoreRows(const Lanes rows[8], uint8_t* out, ptrdiff_t stride)
+{
+    const __m256i shift = _mm256_set1_epi32(128);
+    for (int first = 0; first < 8; first += 4) {
+        __m256i words[2];
+        for (int pair = 0; pair < 2; ++pair) {
+            const __m256i a = _mm256_add_epi32(rows[first + 2 * pair].v, shift);
+            const __m256i b = _mm256_add_epi32(rows[first + 2 * pair + 1].v, shift);
+            // Lanes of (a 0-3, b 0-3 | a 4-7, b 4-7) reordered to (a | b).
+            words[pair] = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+        }
+        // Bytes: (row 0, row 2 | row 1, row 3) of these four.
+        const __m256i bytes = _mm256_packus_epi16(words[0], words[1]);
+        const __m128i low = _mm256_castsi256_si128(bytes);
+        const __m128i high = _mm256_extracti128_si256(bytes, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (first + 0) * stride), low);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (first + 1) * stride), high);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (first + 2) * stride), _mm_unpackhi_epi64(low, low));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (first + 3) * stride), _mm_unpackhi_epi64(high, high));
+    }
+}
+
+// Whether every AC coefficient of the block is zero.
+bool OnlyDc(const int16_t* block)
+{
+    const __m256i* words = reinterpret_cast<const __m256i*>(block);
+    __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(words), _mm256_loadu_si256(words + 1)),
+                                  _mm256_or_si256(_mm256_loadu_si256(words + 2), _mm256_loadu_si256(words + 3)));
+    any = _mm256_and_si256(any, _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    return _mm256_testz_si256(any, any) && (block[16] | block[32] | block[48]) == 0;
+}
+
+// A block of the DC term alone is flat: the value the plain version's flat
+// column and flat row give.
+void StoreFlat(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride)
+{
+    const uint32_t dc = static_cast<uint32_t>(block[0] * int32_t{quant[0]});
+    const int32_t column = static_cast<int32_t>(dc << kIdctPassBits);
+    const int32_t value = (static_cast<int32_t>(static_cast<uint32_t>(column) + 16u) >> 5) + 128;
+    const uint8_t sample = static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+    const __m128i samples = _mm_set1_epi8(static_cast<char>(sample));
+    for (int row = 0; row < 8; ++row)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row * stride), samples);
+}
+
+}  // namespace
+
+void DctQuantInv8x8Avx2(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride)
+{
+    if (OnlyDc(block)) {
+        StoreFlat(block, quant, out, stride);
+        return;
+    }
+    Lanes rows[8];
+    for (int row = 0; row < 8; ++row) {
+        const __m256i coefficients =
+            _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * row)));
+        const __m256i steps = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quant + 8 * row)));
+        rows[row].v = _mm256_mullo_epi32(coefficients, steps);
+    }
+    Lanes result[8];
+    InverseTransform8(rows, result);
+    for (int i = 0; i < 8; ++i)
+        result[i] = Descale(result[i], kIdctConstBits - kIdctPassBits);
+    Transpose(result);
+    InverseTransform8(result, rows);
+    for (int i = 0; i < 8; ++i)
+        rows[i] = Descale(rows[i], kIdctConstBits + kIdctPassBits + 3);
+    Transpose(rows);
+    StoreRows(rows, out, stride);
+}
+
+}  // namespace platform::imaging

@@ -1,0 +1,97 @@
+// The plain versions of the chroma up-sampling rows.
+#include "JpegUpsample.h"
+
+#include "JpegUpsampleKernels.h"
+
+namespace platform::imaging {
+namespace {
+
+void ReplicateRow(const uint8_t* in, int width, uint8_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        out[2 * x] = out[2 * x + 1] = in[x];
+}
+
+}  // namespace
+
+void SampleUpH2V1Row(const uint8_t* in, int width, uint8_t* out)
+{
+    if (width <= 2) {
+        ReplicateRow(in, width, out);
+        return;
+    }
+    out[0] = in[0];
+    out[1] = static_cast<uint8_t>((in[0] * 3 + in[1] + 2) >> 2);
+    for (int x = 1; x < width - 1; ++x) {
+        const int here = in[x] * 3;
+        out[2 * x] = static_cast<uint8_t>((here + in[x - 1] + 1) >> 2);
+        out[2 * x + 1] = static_cast<uint8_t>((here + in[x + 1] + 2) >> 2);
+    }
+    const int last = width - 1;
+    out[2 * last] = static_cast<uint8_t>((in[last] * 3 + in[last - 1] + 1) >> 2);
+    out[2 * last + 1] = in[last];
+}
+
+void SampleUpH2V2Columns(const uint8_t* near, const uint8_t* far, int from, int to, uint8_t* out)
+{
+    // Column sums of the vertical filter, scaled by 4; the horizontal step
+    // then scales by 4 again.
+    for (int x = from; x < to; ++x) {
+        const int previous = near[x - 1] * 3 + far[x - 1];
+        const int here = near[x] * 3 + far[x];
+        const int next = near[x + 1] * 3 + far[x + 1];
+        out[2 * x] = static_cast<uint8_t>((here * 3 + previous + 8) >> 4);
+        out[2 * x + 1] = static_cast<uint8_t>((here * 3 + next + 7) >> 4);
+    }
+}
+
+void SampleUpH2V2RowScalar(const uint8_t* near, const uint8_t* far, int width, uint8_t* out)
+{
+    SampleUpH2V2RowWith(near, far, width, out, SampleUpH2V2Columns);
+}
+
+void SampleUpH2V2RowWith(const uint8_t* near, const uint8_t* far, int width, uint8_t* out, H2V2Columns middle)
+{
+    if (width <= 2) {
+        ReplicateRow(near, width, out);
+        return;
+    }
+    const int first = near[0] * 3 + far[0];
+    out[0] = static_cast<uint8_t>((first * 4 + 8) >> 4);
+    out[1] = static_cast<uint8_t>((first * 3 + near[1] * 3 + far[1] + 7) >> 4);
+    middle(near, far, 1, width - 1, out);
+    const int last = width - 1;
+    const int here = near[last] * 3 + far[last];
+    out[2 * last] = static_cast<uint8_t>((here * 3 + near[last - 1] * 3 + far[last - 1] + 8) >> 4);
+    out[2 * last + 1] = static_cast<uint8_t>((here * 4 + 7) >> 4);
+}
+
+#if STROBIX_IMAGING_AVX2
+constexpr H2V2Columns kVectorColumns = SampleUpH2V2ColumnsAvx2;
+#else
+constexpr H2V2Columns kVectorColumns = SampleUpH2V2Columns;
+#endif
+
+H2V2RowKernel SampleUpH2V2Kernel(KernelSet set)
+{
+    if (set == KernelSet::Vector && VectorKernelsAvailable())
+        return [](const uint8_t* near, const uint8_t* far, int width, uint8_t* out) {
+            SampleUpH2V2RowWith(near, far, width, out, kVectorColumns);
+        };
+    return SampleUpH2V2RowScalar;
+}
+
+void SampleUpH2V2Row(const uint8_t* near, const uint8_t* far, int width, uint8_t* out)
+{
+    static const H2V2RowKernel chosen = SampleUpH2V2Kernel(ChosenKernelSet());
+    chosen(near, far, width, out);
+}
+
+void SampleUpH1V2Row(const uint8_t* near, const uint8_t* far, int width, bool farAbove, uint8_t* out)
+{
+    const int bias = farAbove ? 1 : 2;
+    for (int x = 0; x < width; ++x)
+        out[x] = static_cast<uint8_t>((near[x] * 3 + far[x] + bias) >> 2);
+}
+
+}  // namespace platform::imaging
