@@ -79,17 +79,6 @@ const char* ExtensionOf(int outputFormat)
     return outputFormat == RenderJob::kWindowsMedia ? "wmv" : "mov";
 }
 
-// The name with the extension of the output format: in place of the
-// extension it has, or added when its file name has none.
-std::string WithExtensionOf(const std::string& name, int outputFormat)
-{
-    const size_t slash = name.rfind('/');
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return name + "." + ExtensionOf(outputFormat);
-    return ui::WithMovieExtension(name, outputFormat);
-}
-
 // The desktop folder, or the current folder where there is no desktop (a
 // server reached over SSH).
 std::string DefaultMovieFolder()
@@ -221,7 +210,7 @@ bool StrobixApp::SettleMovieExtension(RenderJob& job)
     // A person sees the corrected name in the render window; a batch run
     // is not to write somewhere it was not told.
     if (ui::CurrentBackend().IsInteractive()) {
-        job.movieFileName = WithExtensionOf(job.movieFileName, job.outputFormat);
+        job.movieFileName = ui::WithMovieExtension(job.movieFileName, job.outputFormat);
         return true;
     }
     const std::string text = messages::With(messages::kWrongMovieExtension, job.movieFileName);
@@ -266,7 +255,7 @@ void StrobixApp::ProposeRemembered(ui::RenderParameters& parameters) const
     std::error_code error;
     if (!settings.moviefolder.empty() && std::filesystem::is_directory(settings.moviefolder, error))
         parameters.movieFileName = settings.moviefolder + "/untitled.mov";
-    parameters.movieFileName = WithExtensionOf(parameters.movieFileName, parameters.outputFormat);
+    parameters.movieFileName = ui::WithMovieExtension(parameters.movieFileName, parameters.outputFormat);
 }
 
 void StrobixApp::RememberParameters(const RenderJob& job)

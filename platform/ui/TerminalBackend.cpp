@@ -1,5 +1,6 @@
 #include "TerminalBackend.h"
 
+#include "Messages.h"
 #include "TerminalRenderWindow.h"
 
 #include <cctype>
@@ -11,7 +12,17 @@
 namespace platform::ui {
 namespace {
 
-const char* kQualityNames[] = {"Normal", "Low", "High"};
+// A window's label "Label:" as the start of a question, "Label".
+std::string Named(const std::string& label)
+{
+    return !label.empty() && label.back() == ':' ? label.substr(0, label.size() - 1) : label;
+}
+
+// "Question [current]: ".
+std::string Asking(const std::string& question, const std::string& current)
+{
+    return question + " [" + current + "]: ";
+}
 
 const char* Choices(Buttons buttons)
 {
@@ -135,8 +146,8 @@ Answer TerminalBackend::ShowMessage(const Message& message)
 
 DialogResult TerminalBackend::RunParameters(RenderParameters& parameters)
 {
-    std::fprintf(out ? out : stderr, "Rendering Parameters\n  Number of Sequence(s): %u\n  Number of Frame(s): %llu\n",
-                 parameters.sequences, parameters.frames);
+    std::fprintf(out ? out : stderr, "%s\n  %s %u\n  %s %llu\n", messages::kParametersCaption,
+                 messages::kSequencesLabel, parameters.sequences, messages::kFramesLabel, parameters.frames);
     if (!AskOutputFormat(parameters) || !AskFileName(parameters) || !AskFrameRate(parameters) ||
         !AskWidth(parameters) || !AskQuality(parameters))
         return DialogResult::Cancel;
@@ -157,7 +168,9 @@ bool TerminalBackend::AskOutputFormat(RenderParameters& parameters)
     std::string line;
     for (;;) {
         const char* current = parameters.outputFormat == 1 ? "wmv" : "mov";
-        if (!Prompt(std::string("Movie type, QuickTime (mov) or Windows Media Video (wmv) [") + current + "]: ", line))
+        if (!Prompt(Asking(std::string("Movie type, ") + messages::kQuickTimeChoice + " or " +
+                               messages::kWindowsMediaChoice, current),
+                    line))
             return false;
         std::string choice = Trimmed(line);
         if (choice.empty())
@@ -174,7 +187,7 @@ bool TerminalBackend::AskOutputFormat(RenderParameters& parameters)
 bool TerminalBackend::AskFileName(RenderParameters& parameters)
 {
     std::string line;
-    if (!Prompt("Movie File Name [" + parameters.movieFileName + "]: ", line))
+    if (!Prompt(Asking(Named(messages::kMovieFileNameLabel), parameters.movieFileName), line))
         return false;
     if (!Trimmed(line).empty())
         parameters.movieFileName = Trimmed(line);
@@ -185,7 +198,7 @@ bool TerminalBackend::AskFrameRate(RenderParameters& parameters)
 {
     std::string line;
     for (;;) {
-        if (!Prompt("Framerate [" + FormatRate(parameters.frameRate) + "]: ", line))
+        if (!Prompt(Asking(Named(messages::kFrameRateLabel), FormatRate(parameters.frameRate)), line))
             return false;
         std::string text = Trimmed(line);
         float rate = parameters.frameRate;
@@ -201,7 +214,7 @@ bool TerminalBackend::AskWidth(RenderParameters& parameters)
 {
     std::string line;
     for (;;) {
-        if (!Prompt("Width (pixel) [" + std::to_string(parameters.width) + "]: ", line))
+        if (!Prompt(Asking(Named(messages::kWidthPixelLabel), std::to_string(parameters.width)), line))
             return false;
         std::string text = Trimmed(line);
         unsigned width = parameters.width;
@@ -218,13 +231,15 @@ bool TerminalBackend::AskQuality(RenderParameters& parameters)
     std::string line;
     for (;;) {
         int current = parameters.quality >= 0 && parameters.quality <= 2 ? parameters.quality : 0;
-        if (!Prompt(std::string("Quality, Normal, Low or High [") + kQualityNames[current] + "]: ", line))
+        const std::string question = Named(messages::kQualityLabel) + ", " + messages::kQualityNames[0] + ", " +
+                                     messages::kQualityNames[1] + " or " + messages::kQualityNames[2];
+        if (!Prompt(Asking(question, messages::kQualityNames[current]), line))
             return false;
         char letter = FirstLetter(line);
         if (letter == '\0')
             return true;
         for (int index = 0; index < 3; ++index) {
-            if (std::tolower(static_cast<unsigned char>(kQualityNames[index][0])) == letter) {
+            if (std::tolower(static_cast<unsigned char>(messages::kQualityNames[index][0])) == letter) {
                 parameters.quality = index;
                 return true;
             }

@@ -1,5 +1,7 @@
 #include "TerminalRenderWindow.h"
 
+#include "Messages.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -54,7 +56,7 @@ TerminalRenderWindow::TerminalRenderWindow(RenderSession& session, int inFd, FIL
 
 void TerminalRenderWindow::Run()
 {
-    std::fprintf(out, "Strobix Render: %s\nKeys: p pause/resume, s stop and keep the movie, c cancel\n",
+    std::fprintf(out, "%s: %s\nKeys: p pause/resume, s stop and keep the movie, c cancel\n", messages::kRenderCaption,
                  session.Summary().c_str());
     while (session.IsRunning()) {
         HandleKeys();
@@ -108,7 +110,7 @@ void TerminalRenderWindow::ShowProgress()
     const double seconds = std::chrono::duration<double>(now - started).count();
     char figures[64];
     std::snprintf(figures, sizeof figures, "%lld/%lld %3d%%", done, status.frameTotal, status.percent);
-    line.Draw(out, std::string(status.paused ? "Paused " : "Current:") + " " + figures + " " +
+    line.Draw(out, std::string(status.paused ? "Paused " : messages::kCurrentLabel) + " " + figures + " " +
                        Shortened(status.currentPath) + " " +
                        ProgressLine::RateAndTimeLeft(done, status.frameTotal, seconds));
 }
