@@ -1,6 +1,7 @@
 #include "QtBackend.h"
 
 #include "CAboutDlg.h"
+#include "DisplayServer.h"
 #include "DlgParam.h"
 #include "StrobixDlg.h"
 
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include <cstdlib>
 
 namespace platform::ui {
 namespace {
@@ -45,12 +45,6 @@ Answer AnswerOf(int button)
     }
 }
 
-bool IsSet(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    return value && *value;
-}
-
 }  // namespace
 
 QtBackend::QtBackend(AboutContent about) : about(std::move(about)) {}
@@ -59,7 +53,7 @@ QtBackend::~QtBackend() = default;
 
 bool QtBackend::HasDisplay()
 {
-    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    return DisplayServer::Reachable();
 }
 
 void QtBackend::StartToolkit() const

@@ -27,7 +27,8 @@ public:
     void ProcessPendingEvents() override;
     void ShowAbout(const AboutContent& about) override;
 
-    // True when the session has a display to show windows on.
+    // True when the session has a display to show windows on, and its
+    // server takes a connection.
     static bool HasDisplay();
 
 private:

@@ -1,4 +1,5 @@
 #include "BatchBackend.h"
+#include "DisplayServer.h"
 #include "ProgressLine.h"
 #include "RecordingBackend.h"
 #include "TerminalBackend.h"
@@ -6,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace platform::ui;
@@ -268,4 +276,62 @@ TEST(MovieExtension, ReplacesTextAfterLastDot)
     EXPECT_EQ(WithMovieExtension("/v/clip", 1), "/v/clip.wmv");
     EXPECT_EQ(WithMovieExtension("/v/take.2/clip", 0), "/v/take.2/clip.mov");
     EXPECT_EQ(WithMovieExtension("/v/clip.", 0), "/v/clip.mov");
+}
+
+namespace {
+
+// A listening unix socket: a display server that takes connections. A name
+// starting with '@' is abstract.
+class Listener {
+public:
+    explicit Listener(const std::string& path) : fd(socket(AF_UNIX, SOCK_STREAM, 0))
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.data(), path.size());
+        if (path[0] == '@')
+            address.sun_path[0] = '\0';
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
+        listening = bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && listen(fd, 4) == 0;
+    }
+    ~Listener() { close(fd); }
+    bool listening = false;
+
+private:
+    int fd;
+};
+
+}  // namespace
+
+TEST(DisplayServer, OnlyADisplayThatTakesAConnectionCounts)
+{
+    const std::string folder = std::getenv("TMPDIR");
+    const std::string compositor = folder + "/wayland-test";
+    unsetenv("DISPLAY");
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    {
+        Listener server(compositor);
+        ASSERT_TRUE(server.listening);
+        for (const std::string& name : {compositor, std::string("wayland-test")}) {
+            setenv("WAYLAND_DISPLAY", name.c_str(), 1);
+            EXPECT_TRUE(DisplayServer::Reachable()) << name;
+        }
+    }
+    EXPECT_FALSE(DisplayServer::Reachable()) << "a socket nobody listens on";
+    unsetenv("WAYLAND_DISPLAY");
+
+    const std::string xName = "@/tmp/.X11-unix/X" + std::to_string(7000 + getpid() % 1000);
+    const std::string display = ":" + xName.substr(xName.rfind('X') + 1);
+    {
+        Listener xServer(xName);
+        ASSERT_TRUE(xServer.listening);
+        for (const std::string& name : {display, display + ".0", "unix" + display}) {
+            setenv("DISPLAY", name.c_str(), 1);
+            EXPECT_TRUE(DisplayServer::Reachable()) << name;
+        }
+    }
+    for (const std::string& name : {display, std::string("localhost:9"), std::string("nonsense"), std::string(":x")}) {
+        setenv("DISPLAY", name.c_str(), 1);
+        EXPECT_FALSE(DisplayServer::Reachable()) << name;
+    }
 }
