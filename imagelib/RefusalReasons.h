@@ -40,6 +40,8 @@ inline constexpr const char* kTiffSamples =
     "this combination of sample size, sample format and colour space is not supported";
 inline constexpr const char* kTiledWideSamples =
     "tiles of floating-point or grey-plus-alpha samples are not supported";
+inline constexpr const char* kJpegProcess =
+    "its coding process (arithmetic, lossless, hierarchical), sample precision or chroma sampling is not supported";
 inline constexpr const char* kBandOfSamples =
     "bands of rows are read only from 10-bit R, G, B files";
 

@@ -9,6 +9,7 @@
 #include "OutputFile.h"
 #include "PaddedRows.h"
 #include "PixelMemory.h"
+#include "RefusalReasons.h"
 #include "SizeGuard.h"
 #include "jpeg/CJPEGDecoder.h"
 #include "jpeg/CJPEGEncoder.h"
@@ -65,8 +66,13 @@ unsigned TJPGImage::GetScanlineSize() const
 int TJPGImage::DescribeFrom(CJPEGDecoder& decoder, const uint8_t* image, uint64_t size, int& wanted)
 {
     int width = 0, height = 0, components = 0, color = 0, sampling = 0;
-    if (decoder.SetSource(image, size) != JPEG_OK ||
-        decoder.ReadHeader(width, height, components, color, sampling) != JPEG_OK)
+    ClearRefusal();
+    if (decoder.SetSource(image, size) != JPEG_OK)
+        return 0;
+    const int header = decoder.ReadHeader(width, height, components, color, sampling);
+    if (header == JPEG_NOT_SUPPORTED)
+        return Refuse(pixio::reasons::kJpegProcess);
+    if (header != JPEG_OK)
         return 0;
     TCOLORMODEL model = CM_BGR;
     if (components == 1 || components == 3) {

@@ -8,6 +8,7 @@
 
 #include "ImageTestSupport.h"
 #include "JpegFixtures.h"
+#include "RefusalReasons.h"
 #include "TJPGImage.h"
 
 namespace {
@@ -217,6 +218,7 @@ TEST(JpegRefused, ArithmeticLosslessAndTwelveBitFiles)
         EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 0) << file.name;
         EXPECT_EQ(image.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 0) << file.name;
         EXPECT_EQ(image.GetImageBuffer(), nullptr) << file.name;
+        EXPECT_STREQ(image.GetRefusalReason(), pixio::reasons::kJpegProcess) << file.name;
     }
 }
 
