@@ -42,6 +42,9 @@ inline constexpr const char* kTiledWideSamples =
     "tiles of floating-point or grey-plus-alpha samples are not supported";
 inline constexpr const char* kJpegProcess =
     "its coding process (arithmetic, lossless, hierarchical), sample precision or chroma sampling is not supported";
+inline constexpr const char* kJp2Subset =
+    "it uses coding options outside the baseline this program reads (layers, tiles, precincts, progression "
+    "orders, code-block sizes or styles, regions of interest, or more than three components)";
 inline constexpr const char* kBandOfSamples =
     "bands of rows are read only from 10-bit R, G, B files";
 

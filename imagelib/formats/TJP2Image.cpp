@@ -9,6 +9,7 @@
 #include "InputFile.h"
 #include "PaddedRows.h"
 #include "PixelMemory.h"
+#include "RefusalReasons.h"
 #include "SizeGuard.h"
 #include "jp2/JP2Decoder.h"
 #include "jp2/JP2Exception.h"
@@ -73,8 +74,11 @@ int TJP2Image::PeekImageInfo(const char* path, int& nativeOrder)
     if (!path || !*path)
         return 0;
     pixio::jp2::JP2HeaderInfo header{};
+    ClearRefusal();
     try {
         header = pixio::jp2::JP2Decoder::ReadHeader(path);
+    } catch (const pixio::jp2::JP2UnsuppDecodeException&) {
+        return Refuse(pixio::reasons::kJp2Subset);
     } catch (const pixio::jp2::JP2Exception&) {
         return 0;
     }
@@ -102,8 +106,11 @@ int TJP2Image::ReadImage(const char* path, int& nativeOrder, void* buffer, unsig
     const pixio::jp2::TempPicture picture(nullptr);
     if (picture.Path().empty())
         return 0;
+    ClearRefusal();
     try {
         pixio::jp2::JP2Decoder::Decode(path, picture.Path());
+    } catch (const pixio::jp2::JP2UnsuppDecodeException&) {
+        return Refuse(pixio::reasons::kJp2Subset);
     } catch (const pixio::jp2::JP2Exception&) {
         return 0;
     } catch (const std::bad_alloc&) {
@@ -192,9 +199,12 @@ int TJP2Image::ReadOverlay(void* block, int blockSize, TImage* target, const cha
     const pixio::jp2::TempPicture picture(tempFolder);
     if (picture.Path().empty())
         return 0;
+    ClearRefusal();
     try {
         pixio::jp2::JP2Decoder::Decode(static_cast<const uint8_t*>(block), static_cast<size_t>(blockSize),
                                        picture.Path());
+    } catch (const pixio::jp2::JP2UnsuppDecodeException&) {
+        return Refuse(pixio::reasons::kJp2Subset);
     } catch (const pixio::jp2::JP2Exception&) {
         return 0;
     } catch (const std::bad_alloc&) {

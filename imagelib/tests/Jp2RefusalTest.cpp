@@ -8,6 +8,8 @@
 #include <random>
 
 #include "Jp2Fixtures.h"
+#include "RefusalReasons.h"
+#include "TJP2Image.h"
 #include "jp2/ByteSource.h"
 #include "jp2/JP2Decoder.h"
 #include "jp2/JP2Exception.h"
@@ -97,6 +99,11 @@ TEST_P(Jp2Refusal, IsRefusedWithTheCheckCode)
     const std::string file = MakeFile(std::string(c.name) + ".jp2", c.options);
     ASSERT_FALSE(file.empty());
     EXPECT_TRUE(RefusedWith(file, c.kind, c.code));
+    // The image class tells the user why.
+    TJP2Image image;
+    int nativeOrder = 0;
+    EXPECT_EQ(image.ReadImage(file.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 0);
+    EXPECT_STREQ(image.GetRefusalReason(), pixio::reasons::kJp2Subset);
 }
 
 const RefusalCase kRefusalCases[] = {
