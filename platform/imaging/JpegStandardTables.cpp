@@ -56,23 +56,23 @@ constexpr uint8_t kChrominanceAcValues[162] = {
     0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa,
 };
 
-constexpr JpegHuffmanSpec kDcTables[2] = {
+constexpr JpegHuffmanDefinition kDcTables[2] = {
     {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, kDcValues},
     {{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, kDcValues},
 };
-constexpr JpegHuffmanSpec kAcTables[2] = {
+constexpr JpegHuffmanDefinition kAcTables[2] = {
     {{0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 125}, kLuminanceAcValues},
     {{0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 119}, kChrominanceAcValues},
 };
 
 }  // namespace
 
-const JpegHuffmanSpec& StandardJpegDcTable(int index)
+const JpegHuffmanDefinition& StandardJpegDcTable(int index)
 {
     return kDcTables[index != 0];
 }
 
-const JpegHuffmanSpec& StandardJpegAcTable(int index)
+const JpegHuffmanDefinition& StandardJpegAcTable(int index)
 {
     return kAcTables[index != 0];
 }

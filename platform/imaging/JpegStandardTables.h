@@ -8,14 +8,14 @@ namespace platform::imaging {
 
 // A Huffman table as a table segment holds it: the count of codes of each
 // length 1 to 16, then the values in code order.
-struct JpegHuffmanSpec {
+struct JpegHuffmanDefinition {
     uint8_t counts[16];
     const uint8_t* values;
 };
 
 // Index 0 luminance, 1 chrominance.
-const JpegHuffmanSpec& StandardJpegDcTable(int index);
-const JpegHuffmanSpec& StandardJpegAcTable(int index);
+const JpegHuffmanDefinition& StandardJpegDcTable(int index);
+const JpegHuffmanDefinition& StandardJpegAcTable(int index);
 
 // The Annex K table of index 0 or 1 scaled for quality 1 to 100 (50 keeps
 // it; below, the steps grow as 5000 / quality percent; above, they shrink as

@@ -410,12 +410,12 @@ void CJPEGDecoder::TakeStandardHuffmanTables()
 {
     for (int index = 0; index < 2; ++index) {
         if (!dcTables[index].IsDefined()) {
-            const platform::imaging::JpegHuffmanSpec& spec = platform::imaging::StandardJpegDcTable(index);
-            dcTables[index].Init(spec.counts, spec.values);
+            const platform::imaging::JpegHuffmanDefinition& definition = platform::imaging::StandardJpegDcTable(index);
+            dcTables[index].Init(definition.counts, definition.values);
         }
         if (!acTables[index].IsDefined()) {
-            const platform::imaging::JpegHuffmanSpec& spec = platform::imaging::StandardJpegAcTable(index);
-            acTables[index].Init(spec.counts, spec.values);
+            const platform::imaging::JpegHuffmanDefinition& definition = platform::imaging::StandardJpegAcTable(index);
+            acTables[index].Init(definition.counts, definition.values);
         }
     }
 }

@@ -1,8 +1,8 @@
 #include "CJPEGEncoderHuffmanTable.h"
 
-bool CJPEGEncoderHuffmanTable::Init(const platform::imaging::JpegHuffmanSpec& standard)
+bool CJPEGEncoderHuffmanTable::Init(const platform::imaging::JpegHuffmanDefinition& standard)
 {
-    spec = &standard;
+    definition = &standard;
     valueCount = 0;
     for (int length = 0; length < 16; ++length)
         valueCount += standard.counts[length];

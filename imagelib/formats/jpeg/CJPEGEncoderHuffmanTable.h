@@ -6,13 +6,13 @@
 
 class CJPEGEncoderHuffmanTable {
 public:
-    bool Init(const platform::imaging::JpegHuffmanSpec& spec);
-    const platform::imaging::JpegHuffmanSpec& Spec() const { return *spec; }
+    bool Init(const platform::imaging::JpegHuffmanDefinition& definition);
+    const platform::imaging::JpegHuffmanDefinition& Definition() const { return *definition; }
     int ValueCount() const { return valueCount; }
     const platform::imaging::JpegHuffmanEncodeTable& Table() const { return table; }
 
 private:
-    const platform::imaging::JpegHuffmanSpec* spec = nullptr;
+    const platform::imaging::JpegHuffmanDefinition* definition = nullptr;
     int valueCount = 0;
     platform::imaging::JpegHuffmanEncodeTable table{};
 };

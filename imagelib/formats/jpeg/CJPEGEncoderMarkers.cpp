@@ -110,8 +110,8 @@ int CJPEGEncoder::WriteHuffmanTables()
         for (int index = 0; index < tables; ++index) {
             const CJPEGEncoderHuffmanTable& table = tableClass ? acTables[index] : dcTables[index];
             std::vector<uint8_t> body = {static_cast<uint8_t>((tableClass << 4) | index)};
-            body.insert(body.end(), table.Spec().counts, table.Spec().counts + 16);
-            body.insert(body.end(), table.Spec().values, table.Spec().values + table.ValueCount());
+            body.insert(body.end(), table.Definition().counts, table.Definition().counts + 16);
+            body.insert(body.end(), table.Definition().values, table.Definition().values + table.ValueCount());
             if (const int result = PutMarker(kDht, body.data(), body.size()); result != JPEG_OK)
                 return result;
         }

@@ -210,8 +210,8 @@ TEST(JpegHuffman, BlocksRoundTripAndACutSegmentIsExhausted)
 {
     im::JpegHuffmanEncodeTable dcEncode, acEncode;
     im::JpegHuffmanDecodeTable dcDecode, acDecode;
-    const im::JpegHuffmanSpec& dc = im::StandardJpegDcTable(0);
-    const im::JpegHuffmanSpec& ac = im::StandardJpegAcTable(0);
+    const im::JpegHuffmanDefinition& dc = im::StandardJpegDcTable(0);
+    const im::JpegHuffmanDefinition& ac = im::StandardJpegAcTable(0);
     ASSERT_TRUE(im::BuildJpegHuffmanEncodeTable(dc.counts, dc.values, dcEncode));
     ASSERT_TRUE(im::BuildJpegHuffmanEncodeTable(ac.counts, ac.values, acEncode));
     ASSERT_TRUE(im::BuildJpegHuffmanDecodeTable(dc.counts, dc.values, dcDecode));
