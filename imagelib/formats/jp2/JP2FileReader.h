@@ -1,7 +1,7 @@
 #pragma once
 // The box structure of a JP2 file: the signature and file-type boxes, then
 // top-level header ("jp2h") and codestream ("jp2c") boxes only. The header
-// box gives the image header, the colour specification and an optional
+// box gives the image header, the colour box ("colr") and an optional
 // palette with its component mapping.
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,8 @@ struct JP2Header {
     uint32_t height = 0;
     uint16_t components = 0;
     uint8_t bitsPerComponent = 0;
-    // Specification method of the colour box; 0 when there is none.
+    // The method field of the colour box (1 enumerated colour space); 0
+    // when there is none.
     uint8_t colourMethod = 0;
     bool hasPalette = false;
     JP2Palette palette;
