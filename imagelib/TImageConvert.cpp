@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Numeric.h"
+#include "PaddedRows.h"
 #include "PixelMemory.h"
 #include "SizeGuard.h"
 #include "TImage.h"
@@ -327,5 +328,39 @@ int TImage::ChangeBitDepth(unsigned target, int swapped)
     ClearImageBuffer();
     info.bitDepth = target;
     InstallBuffer(changed, 0);
+    return 1;
+}
+
+int TImage::ChangePaddedRowModel(TCOLORMODEL target)
+{
+    const bool widen = info.colorModel == CM_BGR && target == CM_BGRA;
+    const bool narrow = info.colorModel == CM_BGRA && target == CM_RGB;
+    if (!widen && !narrow)
+        return 0;
+    const unsigned outChannels = widen ? 4 : 3;
+    const uint64_t outStride = widen ? uint64_t{4} * info.width : pixio::PaddedRowBytes(uint64_t{3} * info.width);
+    uint64_t bytes = 0;
+    if (!pixio::PixelBufferBytes({outStride, info.height}, bytes))
+        return 0;
+    auto* converted = static_cast<uint8_t*>(pixio::AllocatePixels(bytes));
+    if (!converted)
+        return 0;
+    const unsigned inStride = GetScanlineSize();
+    const unsigned inChannels = widen ? 3 : 4;
+    for (unsigned row = 0; row < info.height; ++row) {
+        const uint8_t* in = buffer8 + size_t{row} * inStride;
+        uint8_t* out = converted + row * outStride;
+        for (unsigned x = 0; x < info.width; ++x, in += inChannels, out += outChannels) {
+            // B, G, R to B, G, R, 255; B, G, R, A to R, G, B.
+            out[0] = widen ? in[0] : in[2];
+            out[1] = in[1];
+            out[2] = widen ? in[2] : in[0];
+            if (widen)
+                out[3] = 255;
+        }
+    }
+    ClearImageBuffer();
+    info.colorModel = target;
+    InstallBuffer(converted, 0);
     return 1;
 }

@@ -428,27 +428,7 @@ int TBMPImage::ChangeColorModel(TCOLORMODEL target, float red, float green, floa
                            info.width % 4 != 0;
     if (!paddedBgr || target != CM_BGRA || !IsValid())
         return 0;
-    uint64_t bytes = 0;
-    if (!pixio::PixelBufferBytes({4, info.width, info.height}, bytes))
-        return 0;
-    auto* expanded = static_cast<uint8_t*>(pixio::AllocatePixels(bytes));
-    if (!expanded)
-        return 0;
-    const unsigned stride = GetScanlineSize();
-    for (unsigned row = 0; row < info.height; ++row) {
-        const uint8_t* in = buffer8 + size_t{row} * stride;
-        uint8_t* out = expanded + size_t{row} * info.width * 4;
-        for (unsigned x = 0; x < info.width; ++x, in += 3, out += 4) {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = 255;
-        }
-    }
-    ClearImageBuffer();
-    info.colorModel = CM_BGRA;
-    InstallBuffer(expanded, 0);
-    return 1;
+    return ChangePaddedRowModel(target);
 }
 
 int TBMPImage::Finalize()

@@ -247,58 +247,5 @@ int TJP2Image::ChangeColorModel(TCOLORMODEL target, float red, float green, floa
         return 1;
     const bool padded = info.fileFormat == FF_JPEG2000 && info.bitDepth == 8 &&
                         info.intlMode == IM_PIXEL && info.width % 4 != 0 && IsValid();
-    if (!padded)
-        return 0;
-    if (info.colorModel == CM_BGR && target == CM_BGRA)
-        return ExpandPaddedBgrToBgra();
-    if (info.colorModel == CM_BGRA && target == CM_RGB)
-        return PackPaddedBgraToRgb();
-    return 0;
-}
-
-int TJP2Image::ExpandPaddedBgrToBgra()
-{
-    uint64_t bytes = 0;
-    if (!pixio::PixelBufferBytes({4, info.width, info.height}, bytes))
-        return 0;
-    auto* expanded = static_cast<uint8_t*>(pixio::AllocatePixels(bytes));
-    if (!expanded)
-        return 0;
-    const unsigned stride = GetScanlineSize();
-    for (unsigned row = 0; row < info.height; ++row) {
-        const uint8_t* in = buffer8 + size_t{row} * stride;
-        uint8_t* out = expanded + size_t{row} * info.width * 4;
-        for (unsigned x = 0; x < info.width; ++x, in += 3, out += 4) {
-            std::memcpy(out, in, 3);
-            out[3] = 255;
-        }
-    }
-    ClearImageBuffer();
-    InstallBuffer(expanded, 0);
-    info.colorModel = CM_BGRA;
-    return 1;
-}
-
-int TJP2Image::PackPaddedBgraToRgb()
-{
-    const auto stride = static_cast<size_t>(pixio::PaddedRowBytes(uint64_t{3} * info.width));
-    uint64_t bytes = 0;
-    if (!pixio::PixelBufferBytes({stride, info.height}, bytes))
-        return 0;
-    auto* packed = static_cast<uint8_t*>(pixio::AllocatePixels(bytes));
-    if (!packed)
-        return 0;
-    for (unsigned row = 0; row < info.height; ++row) {
-        const uint8_t* in = buffer8 + size_t{row} * info.width * 4;
-        uint8_t* out = packed + row * stride;
-        for (unsigned x = 0; x < info.width; ++x, in += 4, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
-    }
-    ClearImageBuffer();
-    InstallBuffer(packed, 0);
-    info.colorModel = CM_RGB;
-    return 1;
+    return padded ? ChangePaddedRowModel(target) : 0;
 }

@@ -55,6 +55,4 @@ private:
     // Expands rows of 8-bit indices in place through the picture's colour
     // table into padded B, G, R rows.
     bool ExpandGreyRows(pixio::InputFile& file, uint64_t pixelOffset);
-    int ExpandPaddedBgrToBgra();
-    int PackPaddedBgraToRgb();
 };

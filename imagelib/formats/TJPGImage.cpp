@@ -223,36 +223,7 @@ int TJPGImage::ChangeColorModel(TCOLORMODEL target, float red, float green, floa
         return 1;
     const bool padded = info.fileFormat == FF_JPEG && info.bitDepth == 8 && info.intlMode == IM_PIXEL &&
                         info.width % 4 != 0 && IsValid();
-    const bool widen = info.colorModel == CM_BGR && target == CM_BGRA;
-    const bool narrow = info.colorModel == CM_BGRA && target == CM_RGB;
-    if (!padded || (!widen && !narrow))
-        return 0;
-    const unsigned outChannels = widen ? 4 : 3;
-    const uint64_t outStride = widen ? uint64_t{4} * info.width : pixio::PaddedRowBytes(uint64_t{3} * info.width);
-    uint64_t bytes = 0;
-    if (!pixio::PixelBufferBytes({outStride, info.height}, bytes))
-        return 0;
-    auto* converted = static_cast<uint8_t*>(pixio::AllocatePixels(bytes));
-    if (!converted)
-        return 0;
-    const unsigned inStride = GetScanlineSize();
-    const unsigned inChannels = widen ? 3 : 4;
-    for (unsigned row = 0; row < info.height; ++row) {
-        const uint8_t* in = buffer8 + size_t{row} * inStride;
-        uint8_t* out = converted + row * outStride;
-        for (unsigned x = 0; x < info.width; ++x, in += inChannels, out += outChannels) {
-            // B, G, R to B, G, R, 255; B, G, R, A to R, G, B.
-            out[0] = widen ? in[0] : in[2];
-            out[1] = in[1];
-            out[2] = widen ? in[2] : in[0];
-            if (widen)
-                out[3] = 255;
-        }
-    }
-    ClearImageBuffer();
-    info.colorModel = target;
-    InstallBuffer(converted, 0);
-    return 1;
+    return padded ? ChangePaddedRowModel(target) : 0;
 }
 
 namespace {
