@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,12 +27,31 @@ bool FrameSource::PrepareFrame(TImage& image, const std::string& path, unsigned 
     int nativeOrder = 0;
     if (!image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0))
         return false;
-    if (!image.Resize(width, 0u, FILTER_NEAREST))
-        return false;
+    return image.Resize(width, 0u, FILTER_NEAREST) != 0;
+}
+
+bool FrameSource::IsBottomFirst(const TImage& image)
+{
     const TORIENTATION orientation = image.GetOrientation();
-    if (orientation == OR_BOTTOMLEFT || orientation == OR_BOTTOMRIGHT)
-        return image.Flop() != 0;
-    return true;
+    return orientation == OR_BOTTOMLEFT || orientation == OR_BOTTOMRIGHT;
+}
+
+size_t FrameSource::CopyTopFirst(const TImage& image, uint8_t* out, size_t capacity)
+{
+    const auto* pixels = static_cast<const uint8_t*>(image.GetImageBuffer());
+    const size_t stride = image.GetScanlineSize();
+    if (!pixels || stride == 0)
+        return 0;
+    const size_t rows = std::min<size_t>(image.GetHeight(), image.GetBufferByteSize() / stride);
+    const bool bottomFirst = IsBottomFirst(image);
+    size_t written = 0;
+    for (size_t row = 0; row < rows && written < capacity; ++row) {
+        const size_t from = bottomFirst ? rows - 1 - row : row;
+        const size_t bytes = std::min(stride, capacity - written);
+        std::memcpy(out + written, pixels + from * stride, bytes);
+        written += bytes;
+    }
+    return written;
 }
 
 std::string FrameSource::FailureReason(const std::string& path, const TImage* image)

@@ -94,7 +94,8 @@ ui::PreviewFrame RenderDriver::Preview() const
                             static_cast<int>(image->GetWidth()),
                             static_cast<int>(image->GetHeight()),
                             job.frameHeader.width,
-                            std::abs(job.frameHeader.height)};
+                            std::abs(job.frameHeader.height),
+                            FrameSource::IsBottomFirst(*image)};
 }
 
 ui::RenderStatus RenderDriver::Status() const
@@ -290,6 +291,7 @@ bool RenderDriver::StartMovie()
         const FrameRate rate(job.frameRate);
         wmvWriter = std::make_unique<WmvWriter>(output.Path().c_str(), &WmvWriter::SystemProfileForQuality(job.quality),
                                                 rate.Numerator(), rate.Denominator());
+        wmvWriter->SetEncodeAhead(job.threads > 1);
         WriteFrame();
         return !WriterFailed();
     }
@@ -307,17 +309,11 @@ bool RenderDriver::StartMovie()
 
 void RenderDriver::CopyIntoBitmap()
 {
-    const auto* pixels = static_cast<const uint8_t*>(image->GetImageBuffer());
+    if (!image->GetImageBuffer())
+        return;
     const size_t capacity = std::min<size_t>(bufferLength, bitmap->ByteSize());
-    const size_t size = image->GetBufferByteSize();
-    if (!pixels)
-        return;
-    if (size >= capacity) {
-        std::memcpy(bitmap->Bits(), pixels, capacity);
-        return;
-    }
-    std::memcpy(bitmap->Bits(), pixels, size);
-    FillPixels(bitmap->Bits() + size, (capacity - size) / 4, backgroundColor);
+    const size_t copied = FrameSource::CopyTopFirst(*image, bitmap->Bits(), capacity);
+    FillPixels(bitmap->Bits() + copied, (capacity - copied) / 4, backgroundColor);
 }
 
 void RenderDriver::WriteFrame()

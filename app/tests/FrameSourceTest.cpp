@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 TEST(FrameSource, PicksTheClassByExtensionThenMagic)
@@ -38,19 +39,40 @@ TEST(FrameSource, PicksTheClassByExtensionThenMagic)
     EXPECT_EQ(static_cast<TYUVImage*>(uyvy.get())->GetYUVType(), TYUVImage().GetYUVType());
 }
 
-TEST(FrameSource, PreparedFramesAreTopFirstAtTheMovieWidth)
+TEST(FrameSource, PreparedFramesAreCopiedTopFirstAtTheMovieWidth)
 {
     const std::string folder = framefiles::Folder("prepare");
-    framefiles::WriteTarga(folder + "f.tga", 8, 4, framefiles::TwoTone(8, 4, 0xFF0000, 0x0000FF));
-    auto image = FrameSource::OpenFrame(folder + "f.tga");
-    ASSERT_TRUE(image);
-    ASSERT_TRUE(FrameSource::PrepareFrame(*image, folder + "f.tga", 16));
-    EXPECT_EQ(image->GetWidth(), 16u);
-    EXPECT_EQ(image->GetHeight(), 8u);
-    EXPECT_EQ(image->GetBufferByteSize(), 16u * 8u * 4u);
-    const auto* pixels = static_cast<const uint8_t*>(image->GetImageBuffer());
-    EXPECT_EQ(pixels[2], 0xFF);                 // top row red (B, G, R, A)
-    EXPECT_EQ(pixels[16 * 4 * 7 + 0], 0xFF);    // bottom row blue
-    EXPECT_FALSE(FrameSource::PrepareFrame(*image, folder + "f.tga", 18));  // not a multiple of 4
+    framefiles::WriteTarga(folder + "bottom.tga", 8, 4, framefiles::TwoTone(8, 4, 0xFF0000, 0x0000FF));
+    // The same stored rows declared top row first: the picture turns over.
+    std::string bytes;
+    {
+        std::ifstream in(folder + "bottom.tga", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[17] = static_cast<char>(bytes[17] | 0x20);
+    std::ofstream(folder + "top.tga", std::ios::binary) << bytes;
+
+    struct Case { const char* name; bool bottomFirst; uint8_t topRed; uint8_t bottomRed; };
+    const Case cases[] = {{"bottom.tga", true, 0xFF, 0x00}, {"top.tga", false, 0x00, 0xFF}};
+    constexpr size_t kRow = 16 * 4;
+    for (const Case& c : cases) {
+        auto image = FrameSource::OpenFrame(folder + c.name);
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(FrameSource::PrepareFrame(*image, folder + c.name, 16)) << c.name;
+        EXPECT_EQ(image->GetWidth(), 16u);
+        EXPECT_EQ(image->GetHeight(), 8u);
+        EXPECT_EQ(FrameSource::IsBottomFirst(*image), c.bottomFirst) << c.name;
+        std::vector<uint8_t> out(kRow * 8 + 64, 0x55);
+        EXPECT_EQ(FrameSource::CopyTopFirst(*image, out.data(), out.size()), kRow * 8) << c.name;
+        EXPECT_EQ(out[2], c.topRed) << c.name;               // B, G, R, A
+        EXPECT_EQ(out[kRow * 7 + 2], c.bottomRed) << c.name;
+        EXPECT_EQ(out[kRow * 8], 0x55) << c.name;            // nothing past the rows
+        // A smaller bitmap takes the top rows, cut at its size.
+        std::vector<uint8_t> cut(kRow * 3 + 8, 0x55);
+        EXPECT_EQ(FrameSource::CopyTopFirst(*image, cut.data(), cut.size()), cut.size()) << c.name;
+        EXPECT_EQ(cut[kRow * 2 + 2], c.topRed) << c.name;
+    }
+    auto image = FrameSource::OpenFrame(folder + "bottom.tga");
+    EXPECT_FALSE(FrameSource::PrepareFrame(*image, folder + "bottom.tga", 18));  // not a multiple of 4
     EXPECT_FALSE(FrameSource::PrepareFrame(*image, folder + "gone.tga", 16));
 }

@@ -147,6 +147,7 @@ WmvWriter::HResult WmvWriter::Begin(const bm::DibSection& bitmap)
         return WritingFailed(kSetMediaTypeFailed, mw::S_OK);
     if (mw::Failed(writer->SetInputProps(inputNumber, *inputProps)))
         return WritingFailed(kSetInputPropertiesFailed, mw::S_OK);
+    writer->SetEncodeAhead(encodeAhead);
     const HResult begun = writer->BeginWriting();
     if (mw::Failed(begun))
         return WritingFailed(kBeginWritingFailed, begun);

@@ -36,6 +36,10 @@ public:
     // (or the file's system error) when the file could not be finished.
     HResult Finish();
 
+    // Whether each frame is encoded on a thread of its own while the next one
+    // is prepared (the default); set before the first frame.
+    void SetEncodeAhead(bool ahead) { encodeAhead = ahead; }
+
     State CurrentState() const { return state; }
     // True once creating, writing or finishing the file failed: the movie
     // cannot be completed.
@@ -73,6 +77,7 @@ private:
     uint64_t sampleTime = 0;  // 100-nanosecond units
     uint32_t rateNumerator = 0;
     uint32_t rateDenominator = 1;
+    bool encodeAhead = true;
     State state = Idle;
     HResult fileError = platform::mediawriter::S_OK;
 

@@ -56,19 +56,19 @@ void AsfVideoEncoder::Deleter::operator()(SwsContext* context) const
     Av().sws_freeContext(context);
 }
 
-AsfVideoEncoder::AsfVideoEncoder(const VideoInput& input) : input(input) {}
+AsfVideoEncoder::AsfVideoEncoder(const VideoInput& input, bool encodeAhead) : input(input), encoding(encodeAhead) {}
 
 AsfVideoEncoder::~AsfVideoEncoder() = default;
 
 std::unique_ptr<AsfVideoEncoder> AsfVideoEncoder::Open(const std::string& path, const VideoInput& input, uint32_t bitRate,
-                                                       int& systemError)
+                                                       bool encodeAhead, int& systemError)
 {
     // The codec's and the muxer's own log lines would reach the user's
     // terminal; every failure comes back to the caller as a result instead.
     if (!AvLibrary::Get())
         return nullptr;
     Av().av_log_set_level(AV_LOG_QUIET);
-    std::unique_ptr<AsfVideoEncoder> encoder(new AsfVideoEncoder(input));
+    std::unique_ptr<AsfVideoEncoder> encoder(new AsfVideoEncoder(input, encodeAhead));
     const bool opened = encoder->CreateFormat(path) && encoder->OpenCodec(bitRate) && encoder->OpenConverter() &&
                         encoder->OpenFile(path);
     systemError = encoder->systemError;
@@ -129,14 +129,20 @@ bool AsfVideoEncoder::OpenConverter()
         if (!converter)
             return false;
     }
-    frame.reset(Av().av_frame_alloc());
     packet.reset(Av().av_packet_alloc());
-    if (!frame || !packet)
+    if (!packet)
         return false;
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = input.width;
-    frame->height = input.height;
-    return Av().av_frame_get_buffer(frame.get(), 0) >= 0;
+    for (auto& picture : pictures) {
+        picture.reset(Av().av_frame_alloc());
+        if (!picture)
+            return false;
+        picture->format = AV_PIX_FMT_YUV420P;
+        picture->width = input.width;
+        picture->height = input.height;
+        if (Av().av_frame_get_buffer(picture.get(), 0) < 0)
+            return false;
+    }
+    return true;
 }
 
 bool AsfVideoEncoder::OpenFile(const std::string& path)
@@ -150,7 +156,7 @@ bool AsfVideoEncoder::OpenFile(const std::string& path)
     return false;
 }
 
-void AsfVideoEncoder::Convert(const uint8_t* pixels)
+void AsfVideoEncoder::Convert(const uint8_t* pixels, AVFrame* picture)
 {
     const uint8_t* source = pixels;
     int sourceStride = static_cast<int>(input.stride);
@@ -160,12 +166,12 @@ void AsfVideoEncoder::Convert(const uint8_t* pixels)
         sourceStride = -sourceStride;
     }
     if (!converter) {
-        const platform::imaging::BgrxPicture picture{source, sourceStride, input.width, input.height};
-        platform::imaging::BgrxToYuv420(picture, {frame->data[0], frame->data[1], frame->data[2],
-                                                  frame->linesize[0], frame->linesize[1], frame->linesize[2]});
+        const platform::imaging::BgrxPicture from{source, sourceStride, input.width, input.height};
+        platform::imaging::BgrxToYuv420(from, {picture->data[0], picture->data[1], picture->data[2],
+                                               picture->linesize[0], picture->linesize[1], picture->linesize[2]});
         return;
     }
-    Av().sws_scale(converter.get(), &source, &sourceStride, 0, input.height, frame->data, frame->linesize);
+    Av().sws_scale(converter.get(), &source, &sourceStride, 0, input.height, picture->data, picture->linesize);
 }
 
 bool AsfVideoEncoder::Encode(const uint8_t* pixels, uint64_t sampleTime, bool keyFrame)
@@ -174,17 +180,27 @@ bool AsfVideoEncoder::Encode(const uint8_t* pixels, uint64_t sampleTime, bool ke
     if (milliseconds > static_cast<uint64_t>(INT32_MAX) ||
         static_cast<int64_t>(milliseconds) <= lastMilliseconds)
         return false;
-    // The encoder may still hold the previous picture's buffer.
-    if (Av().av_frame_make_writable(frame.get()) < 0)
+    // This frame's picture took the frame before last: its encode must be
+    // done, the last frame's may still run.
+    if (!encoding.WaitUntilAtMost(1))
         return false;
-    Convert(pixels);
-    frame->pts = framesSent;
-    frame->pict_type = keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    if (Av().avcodec_send_frame(codec.get(), frame.get()) < 0)
+    AVFrame* picture = pictures[static_cast<size_t>(framesSent % 2)].get();
+    // The encoder may still hold the picture's buffer.
+    if (Av().av_frame_make_writable(picture) < 0)
         return false;
+    Convert(pixels, picture);
+    picture->pts = framesSent;
+    picture->pict_type = keyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     ++framesSent;
     lastMilliseconds = static_cast<int64_t>(milliseconds);
-    pendingTimes.push_back(lastMilliseconds);
+    return encoding.Post([this, picture, at = lastMilliseconds] { return Send(picture, at); });
+}
+
+bool AsfVideoEncoder::Send(AVFrame* picture, int64_t milliseconds)
+{
+    if (Av().avcodec_send_frame(codec.get(), picture) < 0)
+        return false;
+    pendingTimes.push_back(milliseconds);
     return WritePackets();
 }
 
@@ -211,7 +227,8 @@ bool AsfVideoEncoder::WritePackets()
 
 bool AsfVideoEncoder::Finish()
 {
-    bool drained = Av().avcodec_send_frame(codec.get(), nullptr) >= 0 && WritePackets();
+    const bool drained =
+        encoding.WaitUntilAtMost(0) && Av().avcodec_send_frame(codec.get(), nullptr) >= 0 && WritePackets();
     const bool trailer = Succeeded(Av().av_write_trailer(format.get()));
     const bool closed = Succeeded(Av().avio_closep(&format->pb));
     return drained && trailer && closed;

@@ -100,7 +100,7 @@ HResult Writer::BeginWriting()
         return E_INVALIDARG;
     video = *described;
     int systemError = 0;
-    encoder = AsfVideoEncoder::Open(outputPath, video, profile->inputs[videoInput].bitRate, systemError);
+    encoder = AsfVideoEncoder::Open(outputPath, video, profile->inputs[videoInput].bitRate, encodeAhead, systemError);
     if (encoder)
         return S_OK;
     return systemError ? HResultFromSystemError(systemError) : E_FAIL;

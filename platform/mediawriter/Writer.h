@@ -34,6 +34,11 @@ public:
     HResult SetInputProps(uint32_t input, const InputMediaProps& props);
     // name is UTF-16 with a terminator; it is stored, not opened.
     HResult SetOutputFilename(const char16_t* name);
+    // Whether WriteSample hands the encode and the file writes of a frame to
+    // a thread of their own and returns once the frame is converted (the
+    // default); a failure there is then reported by the calls after it. Set
+    // before BeginWriting.
+    void SetEncodeAhead(bool ahead) { encodeAhead = ahead; }
     HResult BeginWriting();
     HResult AllocateSample(uint32_t length, std::unique_ptr<Sample>& sample);
     // sampleTime counts 100-nanosecond units; WM_SF_CLEANPOINT in flags makes
@@ -48,6 +53,7 @@ private:
     std::string outputPath;
     uint32_t videoInput = 0;
     VideoInput video;
+    bool encodeAhead = true;
     std::unique_ptr<AsfVideoEncoder> encoder;
 };
 

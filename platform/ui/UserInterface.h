@@ -65,6 +65,7 @@ struct PreviewFrame {
     int imageRows = 0;
     int bitmapWidth = 0;
     int bitmapHeight = 0;  // rows of the frame bitmap (its height without sign)
+    bool bottomFirst = false;  // pixels hold the bottom row first
 };
 
 // The render job's fixed values as the render window shows them.

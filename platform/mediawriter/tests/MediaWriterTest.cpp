@@ -2,11 +2,15 @@
 // accepts, and movies read back with ffprobe and ffmpeg.
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <sys/resource.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,30 @@ protected:
             }
         }
         return writer->WriteSample(kVideo, time, flags, *sample);
+    }
+
+    // In a child process: writes frames of noise, encoded ahead, into a file
+    // that may not grow past 6000 bytes, until a call fails. 0 when that
+    // failure carries the file-size error.
+    int WriteNoiseUnderFileSizeLimit()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{6000, 6000};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        writer->SetEncodeAhead(true);
+        if (writer->BeginWriting() != mw::S_OK)
+            return 2;
+        mw::HResult result = mw::S_OK;
+        uint32_t noise = 1;
+        for (uint64_t k = 0; k < 200 && !mw::Failed(result); ++k)
+            result = WritePixels(64, 48, k * 400'000, 0, [&](int) {
+                noise = noise * 1664525u + 1013904223u;
+                return Bgr{static_cast<uint8_t>(noise >> 24), static_cast<uint8_t>(noise >> 16),
+                           static_cast<uint8_t>(noise >> 8)};
+            });
+        if (!mw::Failed(result))
+            result = writer->EndWriting();
+        return mw::SystemErrorOf(result) == EFBIG ? 0 : 3;
     }
 
     static constexpr uint32_t kVideo = 1;
@@ -297,6 +325,39 @@ TEST_F(WriterTest, RefusedSamplesAddNothingAndLaterOnesAreKept)
     ASSERT_EQ(probe.packets.size(), 2u);
     EXPECT_EQ(probe.packets[1].milliseconds, 1);
     EXPECT_EQ(movieprobe::DecodeFrames(path, 64, 48).size(), 2u);
+}
+
+// Encoding ahead on a thread of its own gives the very file the caller's
+// thread writes.
+TEST_F(WriterTest, EncodingAheadWritesTheSameFile)
+{
+    std::string files[2];
+    for (bool ahead : {false, true}) {
+        const std::filesystem::path path = TempPath(ahead ? "ahead.wmv" : "inline.wmv");
+        writer->SetEncodeAhead(ahead);
+        ASSERT_EQ(SetVideoType(Rgb32Type(64, 48)), mw::S_OK);
+        Name(path);
+        ASSERT_EQ(writer->BeginWriting(), mw::S_OK);
+        for (uint64_t k = 0; k < 12; ++k)
+            ASSERT_EQ(WritePixels(64, 48, k * 400'000, k % 5 == 0 ? mw::WM_SF_CLEANPOINT : 0, [k](int row) {
+                return Bgr{static_cast<uint8_t>(row * 5), static_cast<uint8_t>(k * 20), static_cast<uint8_t>(255 - row)};
+            }), mw::S_OK) << "frame " << k;
+        ASSERT_EQ(writer->EndWriting(), mw::S_OK);
+        std::ifstream in(path, std::ios::binary);
+        files[ahead].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_GT(files[0].size(), 1000u);
+    EXPECT_TRUE(files[0] == files[1]) << "the files differ";
+}
+
+// A write that fails on the encoding thread (here past a file-size limit,
+// as on a full disk) is reported by a later call, with its system error.
+TEST_F(WriterTest, EncodingAheadReportsAFailedWriteLater)
+{
+    const std::filesystem::path path = TempPath("limited.wmv");
+    ASSERT_EQ(SetVideoType(Rgb32Type(64, 48)), mw::S_OK);
+    Name(path);
+    EXPECT_EXIT(std::_Exit(WriteNoiseUnderFileSizeLimit()), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WriterTest, SettingUpWritesNothingAndAFailedBeginLeavesNoFile)

@@ -61,8 +61,16 @@ void wndPrev::paintEvent(QPaintEvent* event)
         return;
     // The pixels are blue, green, red, alpha bytes: 0xAARRGGBB words on this
     // little-endian machine, the alpha byte not used.
-    const QImage image(frame.pixels, frame.imageWidth, RowsShown(frame), frame.imageWidth * 4, QImage::Format_RGB32);
+    const int rows = RowsShown(frame);
+    const size_t rowBytes = static_cast<size_t>(frame.imageWidth) * 4;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image);
+    if (!frame.bottomFirst) {
+        painter.drawImage(target, QImage(frame.pixels, frame.imageWidth, rows, rowBytes, QImage::Format_RGB32));
+        return;
+    }
+    // The top rows of a bottom-first frame are the last ones in memory.
+    const size_t stored = std::min<size_t>(frame.byteSize / rowBytes, static_cast<size_t>(frame.imageRows));
+    const unsigned char* top = frame.pixels + (stored - static_cast<size_t>(rows)) * rowBytes;
+    painter.drawImage(target, QImage(top, frame.imageWidth, rows, rowBytes, QImage::Format_RGB32).mirrored());
 }

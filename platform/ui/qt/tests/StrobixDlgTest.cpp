@@ -121,6 +121,25 @@ TEST(Preview, PaintsTheFrameInItsColoursBetweenBars)
     EXPECT_NE(shown.pixelColor(10, 100), QColor(255, 0, 0));
 }
 
+TEST(Preview, PaintsABottomFirstFrameUpright)
+{
+    OffscreenToolkit toolkit;
+    // Four rows stored bottom row first: blue in the lower half, red on top.
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < 8 * 2; ++i)
+        pixels.insert(pixels.end(), {255, 0, 0, 255});
+    for (int i = 0; i < 8 * 2; ++i)
+        pixels.insert(pixels.end(), {0, 0, 255, 255});
+    wndPrev preview;
+    preview.resize(322, 200);
+    ui::PreviewFrame frame = Frame(pixels, 8, 4, 4);
+    frame.bottomFirst = true;
+    preview.SetFrame(frame);
+    const QImage shown = preview.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(161, 60), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(161, 140), QColor(0, 0, 255));
+}
+
 TEST_F(StrobixDlgTest, RunsTheSessionToItsEndShowingProgress)
 {
     StrobixDlg window(session, {});
