@@ -34,6 +34,9 @@ inline constexpr const char* kNoneSkipped = "none";
 // A run in the summary's list whose time the frame before filled.
 inline constexpr const char* kHeldRun = "%s (the frame before held)";
 inline constexpr const char* kFrameMissing = "missing";
+// A display is there but the windows' module cannot be loaded: the reason,
+// then the run goes on as it would without a display.
+inline constexpr const char* kWindowsUnavailable = "cannot show windows (%s); going on without them";
 inline constexpr const char* kFrameIsFolder = "a folder, not a file";
 inline constexpr const char* kFrameEmpty = "an empty file";
 inline constexpr const char* kFrameUnknownFormat = "not an image file of a format this program reads";

@@ -1,13 +1,14 @@
 #include "StrobixApp.h"
 
 #include "AboutBox.h"
+#include "DisplayServer.h"
 #include "Files.h"
 #include "FrameSource.h"
 #include "InstallPath.h"
 #include "Messages.h"
-#include "QtBackend.h"
 #include "RenderDriver.h"
 #include "ScriptReader.h"
+#include "WindowsModule.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -35,8 +36,12 @@ unsigned AvailableCores()
 
 std::unique_ptr<ui::Backend> ChooseBackend(const CommandLine& commandLine)
 {
-    if (!commandLine.Batch() && ui::QtBackend::HasDisplay())
-        return std::make_unique<ui::QtBackend>(AboutBox::Content());
+    if (!commandLine.Batch() && ui::DisplayServer::Reachable()) {
+        std::string failure;
+        if (std::unique_ptr<ui::Backend> windows = ui::WindowsModule::Load(AboutBox::Content(), failure))
+            return windows;
+        std::fprintf(stderr, "%s: %s\n", ui::ProgramName(), messages::With(messages::kWindowsUnavailable, failure).c_str());
+    }
     if (!commandLine.Batch() && isatty(STDIN_FILENO) && ui::TerminalBackend::HasTerminal())
         return std::make_unique<ui::TerminalBackend>();
     // Without a person the only question of a render is whether to go on

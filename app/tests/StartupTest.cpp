@@ -128,13 +128,14 @@ TEST(Startup, HugeRangeLoadsAsARange)
 
     fs::path three = WriteScript("three.txt", "\"/f/a.#.tga\" 1999999998 2000000000\n");
     // The dynamic loader names every library it loads: listing frames loads
-    // no codec library.
+    // no codec library and no toolkit.
     setenv("LD_DEBUG", "files", 1);
     ProgramRun run = RunStrobix("--list -s " + Quote(three.string()));
     unsetenv("LD_DEBUG");
     EXPECT_EQ(run.out, "/f/a.1999999998.tga\n/f/a.1999999999.tga\n/f/a.2000000000.tga\n");
     EXPECT_NE(run.err.find("file=libpixio.so"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("libavcodec"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("libQt6"), std::string::npos) << run.err;
 }
 
 TEST(Startup, InstallRegistersExecutableAndEnds)

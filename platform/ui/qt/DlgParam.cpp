@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -134,7 +135,11 @@ bool DlgParam::ReadWidth(bool validate)
 
 bool DlgParam::Refuse(QLineEdit* control, const std::string& message)
 {
-    ui::MessageBox(message, messages::kAppName, ui::Buttons::Ok, ui::Icon::Warning);
+    // Shown by the dialog itself, over it: loaded as a run-time module, the
+    // windows have their own copy of the layer's current backend, not the
+    // program's.
+    QMessageBox box(QMessageBox::Warning, messages::kAppName, QString::fromStdString(message), QMessageBox::Ok, this);
+    box.exec();
     control->setFocus();
     control->selectAll();
     return false;

@@ -1,7 +1,6 @@
 #include "QtBackend.h"
 
 #include "CAboutDlg.h"
-#include "DisplayServer.h"
 #include "DlgParam.h"
 #include "StrobixDlg.h"
 
@@ -50,11 +49,6 @@ Answer AnswerOf(int button)
 QtBackend::QtBackend(AboutContent about) : about(std::move(about)) {}
 
 QtBackend::~QtBackend() = default;
-
-bool QtBackend::HasDisplay()
-{
-    return DisplayServer::Reachable();
-}
 
 void QtBackend::StartToolkit() const
 {

@@ -27,10 +27,6 @@ public:
     void ProcessPendingEvents() override;
     void ShowAbout(const AboutContent& about) override;
 
-    // True when the session has a display to show windows on, and its
-    // server takes a connection.
-    static bool HasDisplay();
-
 private:
     void StartToolkit() const;
 

@@ -4,9 +4,11 @@
 #include "RecordingBackend.h"
 #include "TerminalBackend.h"
 #include "UserInterface.h"
+#include "WindowsModule.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using namespace platform::ui;
@@ -334,4 +337,16 @@ TEST(DisplayServer, OnlyADisplayThatTakesAConnectionCounts)
         setenv("DISPLAY", name.c_str(), 1);
         EXPECT_FALSE(DisplayServer::Reachable()) << name;
     }
+}
+
+// The windows come from their run-time module, which brings the toolkit in
+// with it; making the backend starts no toolkit yet.
+TEST(WindowsModule, LoadsTheWindowsBackendAndTheToolkitWithIt)
+{
+    EXPECT_EQ(dlopen("libQt6Widgets.so.6", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    std::string failure;
+    std::unique_ptr<Backend> windows = WindowsModule::Load(AboutContent{}, failure);
+    ASSERT_TRUE(windows) << failure;
+    EXPECT_TRUE(windows->IsInteractive());
+    EXPECT_NE(dlopen("libQt6Widgets.so.6", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
