@@ -1,6 +1,7 @@
 // The renderer's per-frame work on one 1920 x 1080 frame per format: the
-// display-ready read, Resize to 1024 wide and Flop of bottom-first frames,
-// beside a plain memory copy of the frame. The frames are made by
+// display-ready read and Resize to 1024 wide (bottom-first rows are turned
+// later, by the copy into the frame bitmap), beside a plain memory copy of
+// the frame and the nearest-neighbour scale alone. The frames are made by
 // run_bench.sh into the folder named by $PIXIO_BENCH_DIR.
 #include <benchmark/benchmark.h>
 
@@ -63,11 +64,6 @@ void PrepareFrame(benchmark::State& state, const std::string& path)
             state.SkipWithError(("cannot read " + path).c_str());
             return;
         }
-        const TORIENTATION orientation = image->GetOrientation();
-        if ((orientation == OR_BOTTOMLEFT || orientation == OR_BOTTOMRIGHT) && !image->Flop()) {
-            state.SkipWithError("flop failed");
-            return;
-        }
         benchmark::DoNotOptimize(image->GetImageBuffer());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
@@ -80,6 +76,27 @@ void CopyFrame(benchmark::State& state)
         std::memcpy(dest.data(), source.data(), kFrameBytes);
         benchmark::DoNotOptimize(dest.data());
         benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+}
+
+// The render's scale step alone: a 1920 x 1080 B, G, R, A frame to 1024
+// wide, nearest neighbour, into a new buffer as the render does it.
+void ScaleFrame(benchmark::State& state)
+{
+    std::vector<uint8_t> source(kFrameBytes);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint8_t>(i * 13);
+    TIMAGEINFO frame{1920, 1080, 8, FF_BMP, IM_PIXEL, OR_TOPLEFT, CM_BGRA};
+    std::unique_ptr<TImage> image(pixio::CreateImage(FF_BMP));
+    for (auto _ : state) {
+        image->SetImageInfo(frame);
+        image->SetBuffer(source.data(), true);
+        if (!image->Resize(1024u, 0u, FILTER_NEAREST)) {
+            state.SkipWithError("resize failed");
+            return;
+        }
+        benchmark::DoNotOptimize(image->GetImageBuffer());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
@@ -108,6 +125,7 @@ void UnpackFrame(benchmark::State& state, bool swapped)
 int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("Memcpy/1920x1080x4", CopyFrame)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Scale/1920to1024Nearest", ScaleFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Unpack10/BigEndian", UnpackFrame, true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Unpack10/MachineOrder", UnpackFrame, false)
