@@ -176,9 +176,11 @@ TEST(RenderStartup, WidthRoundsDownAndCancelRemovesTheMovie)
     const std::string folder = framefiles::Folder("width");
     const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 2, 64, 48));
     const std::string movie = folder + "out.mov";
+    // The movie type is set too: the settings may remember another one.
     Started rendered = StartUp(script, [&](ui::RenderParameters& p) {
         p.width = 1023;
         p.frameRate = 500;
+        p.outputFormat = 0;
         p.movieFileName = movie;
     });
     EXPECT_EQ(rendered.status, 0);
@@ -186,7 +188,10 @@ TEST(RenderStartup, WidthRoundsDownAndCancelRemovesTheMovie)
     ASSERT_EQ(probe.streams.size(), 1u);
     EXPECT_EQ(probe.streams[0].width, 1020);
 
-    Started cancelled = StartUp(script, [&](ui::RenderParameters& p) { p.movieFileName = movie; },
+    Started cancelled = StartUp(script, [&](ui::RenderParameters& p) {
+                                    p.outputFormat = 0;
+                                    p.movieFileName = movie;
+                                },
                                 ui::DialogResult::Ok, {ui::Answer::Yes}, [](ui::RenderSession& session, int turn) {
                                     if (turn == 2)
                                         session.Cancel();
@@ -311,7 +316,9 @@ TEST(RenderProgram, MissingFramesHeldKeepTheMovieLength)
     const std::string sequence = folder + "a.####.tga";
     const std::string held = "frames 3\u20134 of " + sequence;
 
-    ProgramRun mov = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.mov") + " --missing hold");
+    // The rate is given: without --fps a batch run takes the framerate setting.
+    ProgramRun mov =
+        RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.mov") + " --missing hold --fps 24");
     EXPECT_EQ(mov.status, 3) << mov.err;
     EXPECT_NE(mov.err.find(messages::With(messages::With(messages::kFramesHeld, held), messages::kFrameMissing)),
               std::string::npos) << mov.err;
@@ -322,14 +329,15 @@ TEST(RenderProgram, MissingFramesHeldKeepTheMovieLength)
     EXPECT_EQ(movieprobe::Durations(probe), (std::vector<int64_t>{25, 75, 50}));
     EXPECT_EQ(movieprobe::Times(probe), (std::vector<int64_t>{0, 25, 100}));
 
-    ProgramRun wmv = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.wmv") + " --missing hold");
+    ProgramRun wmv =
+        RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "a.wmv") + " --missing hold --fps 24");
     EXPECT_EQ(wmv.status, 3) << wmv.err;
     EXPECT_EQ(movieprobe::ProbeMovie(folder + "a.wmv").packets.size(), 6u);
     const auto frames = movieprobe::DecodeFrames(folder + "a.wmv", 64, 48);
     ASSERT_EQ(frames.size(), 6u);
     EXPECT_GT(movieprobe::Psnr(frames[1], frames[3]), 40.0) << "frame 2 stands in for frames 3 and 4";
 
-    ProgramRun skipped = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "b.mov"));
+    ProgramRun skipped = RunStrobix("--batch -s " + Quote(script) + " -o " + Quote(folder + "b.mov") + " --fps 24");
     EXPECT_EQ(movieprobe::Durations(movieprobe::ProbeMovie(folder + "b.mov")), (std::vector<int64_t>{25, 25, 25}));
 }
 
