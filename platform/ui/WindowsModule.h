@@ -1,6 +1,6 @@
 #pragma once
-// Loads the windows' backend from its run-time module, found on the
-// program's library path. The toolkit and its dozens of libraries come in
+// Loads the windows' backend from its run-time module, in the lib folder
+// beside the program's bin folder. The toolkit and its dozens of libraries come in
 // only with it, so a run without windows starts without them.
 #include "UserInterface.h"
 
