@@ -101,8 +101,7 @@ private:
     // out among worker threads when there are enough of them (each block
     // fills its own part of a plane).
     void DecodeBlocks();
-    static void DecodeBlock(const BlockTask& task, platform::imaging::CodeBlockDecoder& decoder,
-                            std::vector<int32_t>& values);
+    static void DecodeBlock(const BlockTask& task, platform::imaging::CodeBlockDecoder& decoder);
     void Synthesise(Component& component);
 
     const uint8_t* data_;
