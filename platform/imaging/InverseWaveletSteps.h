@@ -12,13 +12,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "InverseWavelet.h"
 #include "InverseWaveletKernels.h"
 
 namespace platform::imaging::wavelet {
 
-// Columns are lifted in strips of this many, so that a strip's rows stay in
-// the cache.
-constexpr size_t kStripWidth = 64;
 
 // target[k] = op(target[k], other[k + shift], other[k + shift + 1]) for every
 // k below count, each element width values long, the other half's indices
@@ -156,8 +154,8 @@ void Columns(typename F::T* plane, size_t stride, size_t width, size_t height, b
     const size_t lowCount = LowCount(height, oddStart);
     const size_t highCount = height - lowCount;
     const size_t lowFirst = oddStart ? 1 : 0;
-    for (size_t x0 = 0; x0 < width; x0 += kStripWidth) {
-        const size_t strip = std::min(kStripWidth, width - x0);
+    for (size_t x0 = 0; x0 < width; x0 += kWaveletStripWidth) {
+        const size_t strip = std::min(kWaveletStripWidth, width - x0);
         const size_t bytes = strip * sizeof(T);
         for (size_t y = 0; y < height; ++y)
             std::memcpy(scratch + y * strip, plane + y * stride + x0, bytes);

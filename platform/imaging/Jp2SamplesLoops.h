@@ -51,6 +51,16 @@ inline void ToBytes(const int32_t* in, size_t count, unsigned precision, uint8_t
 
 inline void FloatsToBytes(const float* in, size_t count, unsigned precision, uint8_t* out, size_t step)
 {
+    if (precision == 8) {
+        // The common case: clamped first (the same bytes as rounding
+        // first), so that the rounding needs no library call and a value out
+        // of range, even not a number, converts to an integer safely.
+        for (size_t i = 0; i < count; ++i) {
+            const float v = in[i] > 127.0f ? 127.0f : in[i] > -128.0f ? in[i] : -128.0f;
+            out[i * step] = static_cast<uint8_t>(static_cast<int32_t>(std::nearbyint(v)) + 128);
+        }
+        return;
+    }
     for (size_t i = 0; i < count; ++i)
         out[i * step] = SampleToByte(std::lrint(in[i]), precision);
 }

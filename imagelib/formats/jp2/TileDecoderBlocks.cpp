@@ -131,7 +131,7 @@ void TileDecoder::Synthesise(Component& component)
     const auto stride = static_cast<size_t>(component.area.Width());
     const size_t rows = static_cast<size_t>(component.area.Height());
     if (component.resolutions.size() > 1 && !scratch_) {
-        scratch_ = AllocateScratch(uint64_t{stride} * rows * sizeof(int32_t));
+        scratch_ = AllocateScratch(platform::imaging::InverseWaveletScratchValues(stride, rows) * sizeof(int32_t));
         if (!scratch_)
             throw JP2MemException(kPlaneAllocation);
     }
