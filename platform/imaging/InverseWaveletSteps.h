@@ -16,6 +16,10 @@
 #include "InverseWaveletKernels.h"
 
 namespace platform::imaging::wavelet {
+// Each file that includes these gets copies of its own, built with its own
+// instruction set: shared (inline) definitions would let the linker keep one
+// file's copy for both versions.
+namespace {
 
 
 // target[k] = op(target[k], other[k + shift], other[k + shift + 1]) for every
@@ -169,4 +173,5 @@ void Columns(typename F::T* plane, size_t stride, size_t width, size_t height, b
     }
 }
 
+}  // namespace
 }  // namespace platform::imaging::wavelet

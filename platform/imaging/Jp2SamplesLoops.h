@@ -8,6 +8,10 @@
 #include "Jp2SamplesKernels.h"
 
 namespace platform::imaging::samples {
+// Each file that includes these gets copies of its own, built with its own
+// instruction set: shared (inline) definitions would let the linker keep one
+// file's copy for both versions.
+namespace {
 
 // Worked in 64 bits and wrapped back, so that damaged data cannot overflow.
 inline void InverseRct(int32_t* c0, int32_t* c1, int32_t* c2, size_t count)
@@ -65,4 +69,5 @@ inline void FloatsToBytes(const float* in, size_t count, unsigned precision, uin
         out[i * step] = SampleToByte(std::lrint(in[i]), precision);
 }
 
+}  // namespace
 }  // namespace platform::imaging::samples
