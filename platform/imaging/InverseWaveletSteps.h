@@ -73,16 +73,28 @@ inline ptrdiff_t HighShift(bool oddStart)
     return oddStart ? -1 : 0;
 }
 
-// Worked in 64 bits and wrapped back, so that damaged data cannot overflow.
+// Sums and differences of 32-bit values taken modulo 2^32, so that damaged
+// data wraps round instead of overflowing; valid data never comes near.
+inline int32_t WrappingAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+inline int32_t WrappingSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// In 32-bit lanes, eight to a vector.
 struct Filter53 {
     using T = int32_t;
     static void Run(T* low, size_t lowCount, T* high, size_t highCount, size_t width, bool oddStart)
     {
         Lift(low, lowCount, high, highCount, LowShift(oddStart), width, [](T t, T a, T b) {
-            return static_cast<T>(t - ((int64_t{a} + b + 2) >> 2));
+            return WrappingSub(t, WrappingAdd(WrappingAdd(a, b), 2) >> 2);
         });
         Lift(high, highCount, low, lowCount, HighShift(oddStart), width, [](T t, T a, T b) {
-            return static_cast<T>(t + ((int64_t{a} + b) >> 1));
+            return WrappingAdd(t, WrappingAdd(a, b) >> 1);
         });
     }
 };

@@ -13,14 +13,15 @@ namespace platform::imaging::samples {
 // file's copy for both versions.
 namespace {
 
-// Worked in 64 bits and wrapped back, so that damaged data cannot overflow.
+// Sums and differences modulo 2^32, so that damaged data wraps round
+// instead of overflowing; valid data never comes near.
 inline void InverseRct(int32_t* c0, int32_t* c1, int32_t* c2, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
-        const int64_t y = c0[i];
-        const int64_t u = c1[i];
-        const int64_t v = c2[i];
-        const int64_t g = y - ((u + v) >> 2);
+        const auto y = static_cast<uint32_t>(c0[i]);
+        const auto u = static_cast<uint32_t>(c1[i]);
+        const auto v = static_cast<uint32_t>(c2[i]);
+        const uint32_t g = y - static_cast<uint32_t>(static_cast<int32_t>(u + v) >> 2);
         c0[i] = static_cast<int32_t>(v + g);
         c1[i] = static_cast<int32_t>(g);
         c2[i] = static_cast<int32_t>(u + g);

@@ -61,8 +61,9 @@ private:
     // One entry per probability state and more probable symbol (index
     // state * 2 + symbol): the estimate and the entries that follow a more
     // and a less probable symbol, the latter with the symbols swapped where
-    // the state says so.
-    struct Entry {
+    // the state says so. Eight bytes, so that a context indexes the table
+    // without a multiplication.
+    struct alignas(8) Entry {
         uint16_t qe;
         uint8_t mps;
         uint8_t nextMps;
