@@ -103,6 +103,7 @@ private:
     void DecodeBlocks();
     static void DecodeBlock(const BlockTask& task, platform::imaging::CodeBlockDecoder& decoder);
     void Synthesise(Component& component);
+    bool EightBitComponents() const;
 
     const uint8_t* data_;
     size_t length_;

@@ -156,6 +156,12 @@ void TileDecoder::Synthesise(Component& component)
     }
 }
 
+bool TileDecoder::EightBitComponents() const
+{
+    return std::all_of(components_.begin(), components_.end(),
+                       [](const Component& component) { return component.precision == 8; });
+}
+
 void TileDecoder::StoreRow(uint32_t y, uint8_t* out, const JP2Palette* palette)
 {
     const auto& kernels = platform::imaging::ChosenJp2SampleKernels();
@@ -174,6 +180,13 @@ void TileDecoder::StoreRow(uint32_t y, uint8_t* out, const JP2Palette* palette)
             out[3 * x + 1] = entry[palette->columns[1]];
             out[3 * x + 2] = entry[palette->columns[0]];
         }
+        return;
+    }
+    if (colourTransform_ && EightBitComponents()) {
+        if (components_[0].coding->reversible)
+            kernels.rctToBgr(ints(0), ints(1), ints(2), width_, out);
+        else
+            kernels.ictToBgr(floats(0), floats(1), floats(2), width_, out);
         return;
     }
     if (colourTransform_) {

@@ -229,6 +229,38 @@ TEST(Jp2Samples, SamplesAreShiftedSaturatedAndScaled)
     EXPECT_EQ(std::vector<uint8_t>(out, out + 12), (std::vector<uint8_t>{0, 0, 0, 0, 0, 128, 0, 0, 255, 0, 0, 129}));
 }
 
+TEST(Jp2Samples, OneStepPixelsEqualTheTransformThenTheConversion)
+{
+    // Lengths around the vector width; values well past 8 bits, so that both
+    // ends saturate, and halves among the floats.
+    const auto& scalar = im::Jp2SampleKernelsFor(im::KernelSet::Scalar);
+    std::mt19937 random(11);
+    for (const im::Jp2SampleKernels* k : SampleVersions())
+        for (size_t count : {1, 7, 8, 9, 31, 33, 100}) {
+            std::vector<int32_t> ints[3];
+            std::vector<float> floats[3];
+            for (int n = 0; n < 3; ++n)
+                for (size_t i = 0; i < count; ++i) {
+                    ints[n].push_back(static_cast<int32_t>(random() % 1200) - 600);
+                    floats[n].push_back(static_cast<float>(ints[n].back()) / 2.0f);
+                }
+            std::vector<uint8_t> pixels(3 * count);
+            k->rctToBgr(ints[0].data(), ints[1].data(), ints[2].data(), count, pixels.data());
+            std::vector<uint8_t> floatPixels(3 * count);
+            k->ictToBgr(floats[0].data(), floats[1].data(), floats[2].data(), count, floatPixels.data());
+
+            std::vector<uint8_t> expected(3 * count), floatExpected(3 * count);
+            scalar.inverseRct(ints[0].data(), ints[1].data(), ints[2].data(), count);
+            scalar.inverseIct(floats[0].data(), floats[1].data(), floats[2].data(), count);
+            for (int n = 0; n < 3; ++n) {
+                scalar.toBytes(ints[n].data(), count, 8, expected.data() + 2 - n, 3);
+                scalar.floatsToBytes(floats[n].data(), count, 8, floatExpected.data() + 2 - n, 3);
+            }
+            EXPECT_EQ(pixels, expected) << count;
+            EXPECT_EQ(floatPixels, floatExpected) << count;
+        }
+}
+
 TEST(Jp2Samples, FloatsRoundToNearestEvenAndSaturate)
 {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
