@@ -393,11 +393,23 @@ void CodeBlockDecoder::CleanupPass(unsigned plane)
 template <typename Value, typename Convert>
 void CodeBlockDecoder::StoreAs(Value* out, size_t stride, Convert convert) const
 {
-    for (unsigned y = 0; y < height_; ++y) {
-        const uint32_t* in = values_.data() + ColumnIndex(y / 4, 0) + y % 4;
-        Value* row = out + y * stride;
-        for (unsigned x = 0; x < width_; ++x)
-            row[x] = convert(in[4 * size_t{x}]);
+    // Stripe by stripe, reading each column's four values together.
+    for (unsigned stripe = 0; stripe < stripeCount_; ++stripe) {
+        const uint32_t* in = values_.data() + ColumnIndex(stripe, 0);
+        Value* rows = out + size_t{stripe} * 4 * stride;
+        const unsigned rowCount = std::min(4u, height_ - stripe * 4);
+        if (rowCount < 4) {
+            for (unsigned row = 0; row < rowCount; ++row)
+                for (unsigned x = 0; x < width_; ++x)
+                    rows[row * stride + x] = convert(in[4 * size_t{x} + row]);
+            continue;
+        }
+        for (unsigned x = 0; x < width_; ++x, in += 4) {
+            rows[x] = convert(in[0]);
+            rows[stride + x] = convert(in[1]);
+            rows[2 * stride + x] = convert(in[2]);
+            rows[3 * stride + x] = convert(in[3]);
+        }
     }
 }
 
