@@ -36,9 +36,10 @@ constexpr uint32_t kStripeSignificant = 1;
 constexpr uint32_t kStripeNeighbours = 2;
 
 // Refinement contexts: the first refinement without and with significant
-// neighbours, then every later one.
-constexpr unsigned kFirstRefinementContext = 14;
-constexpr unsigned kRefinementContext = 16;
+// neighbours, then every later one, indexed by whether the coefficient was
+// refined before (2) and whether it has a significant neighbour (1), so that
+// the choice takes no branch.
+constexpr uint8_t kRefinementContexts[4] = {14, 15, 16, 16};
 
 // A value word: the sign on top of the magnitude.
 constexpr uint32_t kValueNegative = 1u << 31;
@@ -167,6 +168,13 @@ uint64_t RowLanes(unsigned rows)
 uint64_t NeighbourLanes(uint64_t lanes)
 {
     return (((lanes & Lanes(kNeighbours)) + Lanes(kNeighbours)) & Lanes(kNeighbours + 1)) << 4;
+}
+
+// The significant bit's place in the lane of the row below row (none below
+// the last row).
+uint64_t NextRowLane(unsigned row)
+{
+    return (uint64_t{kSignificant} << (16 * row)) << 16;
 }
 
 // The row of the lowest lane with a bit set.
@@ -306,20 +314,19 @@ void CodeBlockDecoder::SignificancePass(unsigned plane)
         const size_t end = ColumnIndex(stripe, width_);
         for (size_t column = ColumnIndex(stripe, 0); column < end; column += 4) {
             const uint64_t lanes = LoadColumn(p.flags + column);
-            // Rows still insignificant; the column is passed over unless one
-            // of them has a significant neighbour. A row gains one from the
-            // row above it as that one is decoded, so each is tested again.
-            uint64_t open = ~lanes & Lanes(kSignificant) & rows;
-            if (!(NeighbourLanes(lanes) & open))
-                continue;
-            for (; open; open &= open - 1) {
-                const unsigned row = LowestRow(open);
+            // Rows still insignificant, and those of them with a
+            // significant neighbour, which are decoded. A row gains one when
+            // the row above it becomes significant.
+            const uint64_t open = ~lanes & Lanes(kSignificant) & rows;
+            uint64_t due = NeighbourLanes(lanes) & open;
+            while (due) {
+                const unsigned row = LowestRow(due);
+                due &= due - 1;
                 const size_t i = column + row;
-                const uint16_t flags = p.flags[i];
-                if (!(flags & kNeighbours))
-                    continue;
-                if (p.DecodeZero(flags))
+                if (p.DecodeZero(p.flags[i])) {
                     p.BecomeSignificant(i, stripe, row, plane);
+                    due |= open & NextRowLane(row);
+                }
                 p.flags[i] |= kVisited;
             }
         }
@@ -344,9 +351,8 @@ void CodeBlockDecoder::RefinementPass(unsigned plane)
             for (uint64_t left = due; left; left &= left - 1) {
                 const size_t i = column + LowestRow(left);
                 const uint16_t flags = p.flags[i];
-                const unsigned context = (flags & kRefined)      ? kRefinementContext
-                                         : (flags & kNeighbours) ? kFirstRefinementContext + 1
-                                                                 : kFirstRefinementContext;
+                const unsigned context =
+                    kRefinementContexts[((flags & kRefined) ? 2 : 0) | ((flags & kNeighbours) ? 1 : 0)];
                 p.values[i] += p.Decode(context) ? step : 0u - step;
             }
             StoreColumn(p.flags + column, lanes | (due << 2));
