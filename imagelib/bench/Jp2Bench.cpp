@@ -7,7 +7,7 @@
 //
 // The CPU column of our rows is the whole process's (every code-block
 // worker's time added up), which is the figure to set beside the reference
-// tool's one thread; real time over that CPU time is what the workers gain.
+// tool's one thread; that CPU time over the real time is what the workers gain.
 // The reference tool runs as a child process, so its CPU time is counted
 // apart, as the counter cpu_ms.
 #include <benchmark/benchmark.h>
