@@ -113,7 +113,6 @@ private:
     uint32_t height_ = 0;
     std::vector<Component> components_;
     ScratchBlock scratch_;
-    std::vector<int32_t> rowValues_;
 };
 
 }  // namespace pixio::jp2
