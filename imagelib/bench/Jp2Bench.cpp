@@ -4,7 +4,14 @@
 // display-ready read through TJP2Image, and the reference tool as a whole
 // program writing a BMP picture. run_jp2_bench.sh makes the frames into the
 // folder named by $PIXIO_BENCH_DIR.
+//
+// The CPU column of our rows is the whole process's (every code-block
+// worker's time added up), which is the figure to set beside the reference
+// tool's one thread; that CPU time over the real time is what the workers gain.
+// The reference tool runs as a child process, so its CPU time is counted
+// apart, as the counter cpu_ms.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,16 +69,27 @@ void DisplayRead(benchmark::State& state, const std::string& path)
     state.SetItemsProcessed(state.iterations() * kFramePixels);
 }
 
+// User and system time of the finished child processes, in milliseconds.
+double ChildrenCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void ReferenceTool(benchmark::State& state, const std::string& path)
 {
     const std::string command = "opj_decompress -threads 1 -quiet -i '" + path + "' -o '" + path +
                                 ".reference.bmp' >/dev/null 2>&1";
+    const double before = ChildrenCpuMilliseconds();
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("opj_decompress failed");
             return;
         }
     }
+    state.counters["cpu_ms"] = (ChildrenCpuMilliseconds() - before) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kFramePixels);
 }
 
@@ -87,10 +105,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("Decode/" + label).c_str(),
                                      [path](benchmark::State& state) { Decode(state, path); })
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
             ->UseRealTime();
         benchmark::RegisterBenchmark(("DisplayRead/" + label).c_str(),
                                      [path](benchmark::State& state) { DisplayRead(state, path); })
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
             ->UseRealTime();
         benchmark::RegisterBenchmark(("OpenJPEG1Thread/" + label).c_str(),
                                      [path](benchmark::State& state) { ReferenceTool(state, path); })

@@ -5,6 +5,9 @@
 # the picture file, the display-ready read, and opj_decompress as a whole
 # program), then the whole programs side by side (pixio convert and
 # opj_decompress) in one hyperfine run.
+# Set the CPU column of our Decode rows (every worker thread added up) beside
+# the cpu_ms counter of the OpenJPEG1Thread rows; CPU time over real time is
+# what the code-block workers gain on an idle machine.
 # Usage: imagelib/bench/run_jp2_bench.sh [build folder]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

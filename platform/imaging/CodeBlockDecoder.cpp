@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace platform::imaging {
@@ -25,18 +26,24 @@ constexpr uint16_t kEastNegative = 1 << 11;
 constexpr uint16_t kSignificant = 1 << 12;
 constexpr uint16_t kVisited = 1 << 13;
 constexpr uint16_t kRefined = 1 << 14;
-constexpr uint16_t kNegative = 1 << 15;
+static_assert(kVisited == kSignificant << 1 && kRefined == kSignificant << 2,
+              "the column tests shift the state bits onto each other");
 
 // Stripe states: a significant coefficient in the stripe (refinement has
 // work), a coefficient with a significant neighbour (significance
 // propagation has work). Stripes without them are passed over.
-constexpr uint8_t kStripeSignificant = 1;
-constexpr uint8_t kStripeNeighbours = 2;
+constexpr uint32_t kStripeSignificant = 1;
+constexpr uint32_t kStripeNeighbours = 2;
 
 // Refinement contexts: the first refinement without and with significant
-// neighbours, then every later one.
-constexpr unsigned kFirstRefinementContext = 14;
-constexpr unsigned kRefinementContext = 16;
+// neighbours, then every later one, indexed by whether the coefficient was
+// refined before (2) and whether it has a significant neighbour (1), so that
+// the choice takes no branch.
+constexpr uint8_t kRefinementContexts[4] = {14, 15, 16, 16};
+
+// A value word: the sign on top of the magnitude.
+constexpr uint32_t kValueNegative = 1u << 31;
+constexpr uint32_t kValueMagnitude = kValueNegative - 1;
 
 // Zero-coding context from the counts of significant horizontal, vertical
 // and diagonal neighbours, for LL and LH bands (HL swaps h and v).
@@ -130,18 +137,50 @@ constexpr std::array<SignContext, 256> MakeSignTable()
 
 constexpr std::array<SignContext, 256> kSignTable = MakeSignTable();
 
-// The four flag words of a stripe column read as one 64-bit word: masks
-// that test a flag in all four at once.
+// The four flag words of a stripe column read as one 64-bit word, row 0 in
+// the low lane: masks that test a flag in all four at once.
+static_assert(std::endian::native == std::endian::little, "stripe columns are read as little-endian words");
+
 constexpr uint64_t Lanes(uint16_t flag)
 {
     return flag * 0x0001000100010001ull;
 }
 
-uint64_t ColumnFlags(const uint16_t* column)
+uint64_t LoadColumn(const uint16_t* column)
 {
     uint64_t lanes;
     std::memcpy(&lanes, column, sizeof lanes);
     return lanes;
+}
+
+void StoreColumn(uint16_t* column, uint64_t lanes)
+{
+    std::memcpy(column, &lanes, sizeof lanes);
+}
+
+// The lanes of the rows a stripe of that many rows has.
+uint64_t RowLanes(unsigned rows)
+{
+    return rows >= 4 ? ~uint64_t{0} : (uint64_t{1} << (16 * rows)) - 1;
+}
+
+// The significant bit's place of each lane whose row has a significant neighbour.
+uint64_t NeighbourLanes(uint64_t lanes)
+{
+    return (((lanes & Lanes(kNeighbours)) + Lanes(kNeighbours)) & Lanes(kNeighbours + 1)) << 4;
+}
+
+// The significant bit's place in the lane of the row below row (none below
+// the last row).
+uint64_t NextRowLane(unsigned row)
+{
+    return (uint64_t{kSignificant} << (16 * row)) << 16;
+}
+
+// The row of the lowest lane with a bit set.
+unsigned LowestRow(uint64_t lanes)
+{
+    return static_cast<unsigned>(std::countr_zero(lanes)) / 16;
 }
 
 unsigned SignIndex(uint16_t flags)
@@ -151,6 +190,55 @@ unsigned SignIndex(uint16_t flags)
 
 }  // namespace
 
+struct CodeBlockDecoder::Pass {
+    MqDecoder mq;
+    MqDecoder::Contexts contexts;
+    const uint8_t* zeroContexts;
+    uint16_t* flags;
+    uint32_t* values;
+    // Indexed from -1 to the stripe count, the ends never read.
+    uint32_t* stripes;
+    size_t columnStride;
+
+    __attribute__((always_inline)) unsigned Decode(unsigned context) { return mq.Decode(contexts[context]); }
+
+    // Whether an insignificant coefficient becomes significant in this plane.
+    __attribute__((always_inline)) unsigned DecodeZero(uint16_t flagWord)
+    {
+        return Decode(zeroContexts[flagWord & kNeighbours]);
+    }
+
+    // Decodes the sign of the coefficient at index i (row row of its
+    // stripe), marks it significant with the magnitude of its first plane
+    // and tells its neighbours.
+    __attribute__((always_inline)) void BecomeSignificant(size_t i, unsigned stripe, unsigned row, unsigned plane)
+    {
+        const uint16_t flagWord = flags[i];
+        const SignContext sign = kSignTable[SignIndex(flagWord)];
+        const auto negative = static_cast<uint16_t>(Decode(sign.context) ^ sign.flip);
+        flags[i] = flagWord | kSignificant;
+        values[i] = (uint32_t{negative} << 31) | (3u << plane);
+        // Rows of a stripe column are adjacent; the row above the first and
+        // the one below the last lie in the neighbouring stripes.
+        const size_t north = row > 0 ? i - 1 : i - columnStride + 3;
+        const size_t south = row < 3 ? i + 1 : i + columnStride - 3;
+        flags[north] |= kSouth | static_cast<uint16_t>(negative << 9);
+        flags[south] |= kNorth | static_cast<uint16_t>(negative << 8);
+        flags[i - 4] |= kEast | static_cast<uint16_t>(negative << 11);
+        flags[i + 4] |= kWest | static_cast<uint16_t>(negative << 10);
+        flags[north - 4] |= kSouthEast;
+        flags[north + 4] |= kSouthWest;
+        flags[south - 4] |= kNorthEast;
+        flags[south + 4] |= kNorthWest;
+        uint32_t* const own = stripes + stripe;
+        own[0] |= kStripeSignificant | kStripeNeighbours;
+        if (row == 0)
+            own[-1] |= kStripeNeighbours;
+        if (row == 3)
+            own[1] |= kStripeNeighbours;
+    }
+};
+
 void CodeBlockDecoder::Reset(const CodeBlockJob& job)
 {
     width_ = job.width;
@@ -159,8 +247,8 @@ void CodeBlockDecoder::Reset(const CodeBlockJob& job)
     // One stripe of border above and below, one column of border each side.
     columnStride_ = (size_t{width_} + 2) * 4;
     flags_.assign(columnStride_ * (stripeCount_ + 2), 0);
-    magnitudes_.assign(flags_.size(), 0);
-    stripes_.assign(stripeCount_, 0);
+    values_.assign(flags_.size(), 0);
+    stripes_.assign(size_t{stripeCount_} + 2, 0);
     switch (job.orientation) {
     case BandOrientation::HL:
         zeroContexts_ = kZeroHighLow.data();
@@ -171,7 +259,21 @@ void CodeBlockDecoder::Reset(const CodeBlockJob& job)
     default:
         zeroContexts_ = kZeroLowHigh.data();
     }
-    mq_.Start(job.data, job.length);
+    segment_.assign(job.data, job.data + job.length);
+    segment_.insert(segment_.end(), {0xFF, 0xFF});
+    mq_.Start(segment_.data());
+    MqDecoder::ResetContexts(contexts_);
+}
+
+CodeBlockDecoder::Pass CodeBlockDecoder::BeginPass()
+{
+    return {mq_, contexts_, zeroContexts_, flags_.data(), values_.data(), stripes_.data() + 1, columnStride_};
+}
+
+void CodeBlockDecoder::EndPass(const Pass& pass)
+{
+    mq_ = pass.mq;
+    contexts_ = pass.contexts;
 }
 
 size_t CodeBlockDecoder::ColumnIndex(unsigned stripe, unsigned x) const
@@ -179,13 +281,11 @@ size_t CodeBlockDecoder::ColumnIndex(unsigned stripe, unsigned x) const
     return (size_t{stripe} + 1) * columnStride_ + (size_t{x} + 1) * 4;
 }
 
-void CodeBlockDecoder::Decode(const CodeBlockJob& job, int32_t* out, size_t stride)
+void CodeBlockDecoder::Decode(const CodeBlockJob& job)
 {
     Reset(job);
-    if (job.bitPlanes == 0 || job.passes == 0) {
-        Store(out, stride);
+    if (job.bitPlanes == 0 || job.passes == 0)
         return;
-    }
     unsigned plane = job.bitPlanes - 1;
     CleanupPass(plane);
     // After the first cleanup: significance, refinement, cleanup per plane.
@@ -202,134 +302,137 @@ void CodeBlockDecoder::Decode(const CodeBlockJob& job, int32_t* out, size_t stri
             CleanupPass(plane);
         }
     }
-    Store(out, stride);
-}
-
-void CodeBlockDecoder::BecomeSignificant(MqDecoder& mq, size_t i, unsigned stripe, unsigned row,
-                                         unsigned plane)
-{
-    uint16_t& flags = flags_[i];
-    const SignContext sign = kSignTable[SignIndex(flags)];
-    const bool negative = (mq.Decode(sign.context) ^ sign.flip) != 0;
-    flags |= kSignificant | (negative ? kNegative : 0);
-    magnitudes_[i] = 3u << plane;
-    // Rows of a stripe column are adjacent; the row above the first and the
-    // one below the last lie in the neighbouring stripes.
-    const size_t north = row > 0 ? i - 1 : i - columnStride_ + 3;
-    const size_t south = row < 3 ? i + 1 : i + columnStride_ - 3;
-    flags_[north] |= kSouth | (negative ? kSouthNegative : 0);
-    flags_[south] |= kNorth | (negative ? kNorthNegative : 0);
-    flags_[i - 4] |= kEast | (negative ? kEastNegative : 0);
-    flags_[i + 4] |= kWest | (negative ? kWestNegative : 0);
-    flags_[north - 4] |= kSouthEast;
-    flags_[north + 4] |= kSouthWest;
-    flags_[south - 4] |= kNorthEast;
-    flags_[south + 4] |= kNorthWest;
-    stripes_[stripe] |= kStripeSignificant | kStripeNeighbours;
-    if (row == 0 && stripe > 0)
-        stripes_[stripe - 1] |= kStripeNeighbours;
-    if (row == 3 && stripe + 1 < stripeCount_)
-        stripes_[stripe + 1] |= kStripeNeighbours;
 }
 
 void CodeBlockDecoder::SignificancePass(unsigned plane)
 {
-    // A local copy of the decoder keeps its registers out of memory.
-    MqDecoder mq = mq_;
+    Pass p = BeginPass();
     for (unsigned stripe = 0; stripe < stripeCount_; ++stripe) {
-        if (!(stripes_[stripe] & kStripeNeighbours))
+        if (!(p.stripes[stripe] & kStripeNeighbours))
             continue;
-        const unsigned rows = std::min(4u, height_ - stripe * 4);
-        for (unsigned x = 0; x < width_; ++x) {
-            const size_t column = ColumnIndex(stripe, x);
-            if (!(ColumnFlags(&flags_[column]) & Lanes(kNeighbours)))
-                continue;
-            for (unsigned row = 0; row < rows; ++row) {
+        const uint64_t rows = RowLanes(height_ - stripe * 4);
+        const size_t end = ColumnIndex(stripe, width_);
+        for (size_t column = ColumnIndex(stripe, 0); column < end; column += 4) {
+            const uint64_t lanes = LoadColumn(p.flags + column);
+            // Rows still insignificant, and those of them with a
+            // significant neighbour, which are decoded. A row gains one when
+            // the row above it becomes significant.
+            const uint64_t open = ~lanes & Lanes(kSignificant) & rows;
+            uint64_t due = NeighbourLanes(lanes) & open;
+            while (due) {
+                const unsigned row = LowestRow(due);
+                due &= due - 1;
                 const size_t i = column + row;
-                const uint16_t flags = flags_[i];
-                if ((flags & kSignificant) || !(flags & kNeighbours))
-                    continue;
-                if (mq.Decode(zeroContexts_[flags & kNeighbours]))
-                    BecomeSignificant(mq, i, stripe, row, plane);
-                flags_[i] |= kVisited;
+                if (p.DecodeZero(p.flags[i])) {
+                    p.BecomeSignificant(i, stripe, row, plane);
+                    due |= open & NextRowLane(row);
+                }
+                p.flags[i] |= kVisited;
             }
         }
     }
-    mq_ = mq;
+    EndPass(p);
 }
 
 void CodeBlockDecoder::RefinementPass(unsigned plane)
 {
-    // A local copy of the decoder keeps its registers out of memory.
-    MqDecoder mq = mq_;
+    Pass p = BeginPass();
     const uint32_t step = 1u << plane;
     for (unsigned stripe = 0; stripe < stripeCount_; ++stripe) {
-        if (!(stripes_[stripe] & kStripeSignificant))
+        if (!(p.stripes[stripe] & kStripeSignificant))
             continue;
-        const unsigned rows = std::min(4u, height_ - stripe * 4);
-        for (unsigned x = 0; x < width_; ++x) {
-            const size_t column = ColumnIndex(stripe, x);
-            if (!(ColumnFlags(&flags_[column]) & Lanes(kSignificant)))
+        const size_t end = ColumnIndex(stripe, width_);
+        for (size_t column = ColumnIndex(stripe, 0); column < end; column += 4) {
+            const uint64_t lanes = LoadColumn(p.flags + column);
+            // Significant rows not decoded by this plane's significance pass.
+            const uint64_t due = lanes & ~(lanes >> 1) & Lanes(kSignificant);
+            if (!due)
                 continue;
-            for (unsigned row = 0; row < rows; ++row) {
-                const size_t i = column + row;
-                const uint16_t flags = flags_[i];
-                if ((flags & (kSignificant | kVisited)) != kSignificant)
-                    continue;
-                const unsigned context = (flags & kRefined) ? kRefinementContext
-                                         : (flags & kNeighbours) ? kFirstRefinementContext + 1
-                                                                 : kFirstRefinementContext;
-                magnitudes_[i] = mq.Decode(context) ? magnitudes_[i] + step : magnitudes_[i] - step;
-                flags_[i] |= kRefined;
+            for (uint64_t left = due; left; left &= left - 1) {
+                const size_t i = column + LowestRow(left);
+                const uint16_t flags = p.flags[i];
+                const unsigned context =
+                    kRefinementContexts[((flags & kRefined) ? 2 : 0) | ((flags & kNeighbours) ? 1 : 0)];
+                p.values[i] += p.Decode(context) ? step : 0u - step;
             }
+            StoreColumn(p.flags + column, lanes | (due << 2));
         }
     }
-    mq_ = mq;
+    EndPass(p);
 }
 
 void CodeBlockDecoder::CleanupPass(unsigned plane)
 {
-    // A local copy of the decoder keeps its registers out of memory.
-    MqDecoder mq = mq_;
+    Pass p = BeginPass();
     constexpr uint16_t kQuiet = kSignificant | kVisited | kNeighbours;
     for (unsigned stripe = 0; stripe < stripeCount_; ++stripe) {
-        const unsigned rows = std::min(4u, height_ - stripe * 4);
-        for (unsigned x = 0; x < width_; ++x) {
-            const size_t column = ColumnIndex(stripe, x);
-            unsigned first = 0;
-            if (rows == 4 && !(ColumnFlags(&flags_[column]) & Lanes(kQuiet))) {
+        const unsigned rowCount = std::min(4u, height_ - stripe * 4);
+        const uint64_t rows = RowLanes(rowCount);
+        const size_t end = ColumnIndex(stripe, width_);
+        for (size_t column = ColumnIndex(stripe, 0); column < end; column += 4) {
+            const uint64_t lanes = LoadColumn(p.flags + column);
+            // Rows neither significant nor decoded by this plane's significance pass.
+            uint64_t open = ~(lanes | (lanes >> 1)) & Lanes(kSignificant) & rows;
+            if (rowCount == 4 && !(lanes & Lanes(kQuiet))) {
                 // Run-length mode: one symbol for the whole quiet column.
-                if (!mq.Decode(MqDecoder::kRunLengthContext))
+                if (!p.Decode(MqDecoder::kRunLengthContext))
                     continue;
-                first = static_cast<unsigned>(mq.Decode(MqDecoder::kUniformContext)) << 1;
-                first |= static_cast<unsigned>(mq.Decode(MqDecoder::kUniformContext));
-                BecomeSignificant(mq, column + first, stripe, first, plane);
-                ++first;
+                unsigned first = p.Decode(MqDecoder::kUniformContext) << 1;
+                first |= p.Decode(MqDecoder::kUniformContext);
+                p.BecomeSignificant(column + first, stripe, first, plane);
+                // The rows below it are decoded as usual.
+                open = first == 3 ? 0 : open << (16 * (first + 1));
             }
-            for (unsigned row = first; row < rows; ++row) {
+            for (; open; open &= open - 1) {
+                const unsigned row = LowestRow(open);
                 const size_t i = column + row;
-                const uint16_t flags = flags_[i];
-                if (!(flags & (kSignificant | kVisited)) &&
-                    mq.Decode(zeroContexts_[flags & kNeighbours]))
-                    BecomeSignificant(mq, i, stripe, row, plane);
+                if (p.DecodeZero(p.flags[i]))
+                    p.BecomeSignificant(i, stripe, row, plane);
             }
-            for (unsigned row = 0; row < rows; ++row)
-                flags_[column + row] &= static_cast<uint16_t>(~kVisited);
+            if (lanes & Lanes(kVisited))
+                StoreColumn(p.flags + column, LoadColumn(p.flags + column) & ~Lanes(kVisited));
         }
     }
-    mq_ = mq;
+    EndPass(p);
 }
 
-void CodeBlockDecoder::Store(int32_t* out, size_t stride) const
+template <typename Value, typename Convert>
+void CodeBlockDecoder::StoreAs(Value* out, size_t stride, Convert convert) const
 {
-    for (unsigned y = 0; y < height_; ++y) {
-        int32_t* row = out + y * stride;
-        for (unsigned x = 0; x < width_; ++x) {
-            const size_t i = ColumnIndex(y / 4, x) + y % 4;
-            const auto magnitude = static_cast<int32_t>(magnitudes_[i]);
-            row[x] = (flags_[i] & kNegative) ? -magnitude : magnitude;
+    // Stripe by stripe, reading each column's four values together.
+    for (unsigned stripe = 0; stripe < stripeCount_; ++stripe) {
+        const uint32_t* in = values_.data() + ColumnIndex(stripe, 0);
+        Value* rows = out + size_t{stripe} * 4 * stride;
+        const unsigned rowCount = std::min(4u, height_ - stripe * 4);
+        if (rowCount < 4) {
+            for (unsigned row = 0; row < rowCount; ++row)
+                for (unsigned x = 0; x < width_; ++x)
+                    rows[row * stride + x] = convert(in[4 * size_t{x} + row]);
+            continue;
+        }
+        for (unsigned x = 0; x < width_; ++x, in += 4) {
+            rows[x] = convert(in[0]);
+            rows[stride + x] = convert(in[1]);
+            rows[2 * stride + x] = convert(in[2]);
+            rows[3 * stride + x] = convert(in[3]);
         }
     }
+}
+
+void CodeBlockDecoder::StoreIntegers(int32_t* out, size_t stride) const
+{
+    StoreAs(out, stride, [](uint32_t value) {
+        const auto half = static_cast<int32_t>((value & kValueMagnitude) >> 1);
+        return (value & kValueNegative) ? -half : half;
+    });
+}
+
+void CodeBlockDecoder::StoreScaled(float* out, size_t stride, float halfStep) const
+{
+    StoreAs(out, stride, [halfStep](uint32_t value) {
+        const float scaled = static_cast<float>(value & kValueMagnitude) * halfStep;
+        return (value & kValueNegative) ? -scaled : scaled;
+    });
 }
 
 }  // namespace platform::imaging

@@ -1,10 +1,10 @@
 #pragma once
 // EBCOT decoding of one JPEG 2000 code-block: the significance propagation,
 // magnitude refinement and cleanup passes over stripes of four rows, read
-// with the MQ decoder. The result is each coefficient in two's complement
-// with one fraction bit (twice the value, plus half a step where bit-planes
-// were left out), which the caller halves (reversible data) or scales by
-// half the quantisation step (irreversible data).
+// with the MQ decoder. Each coefficient is decoded with one fraction bit
+// (twice the value, plus half a step where bit-planes were left out), and
+// stored halved (reversible data) or scaled by half the quantisation step
+// (irreversible data).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,37 +35,53 @@ public:
     static constexpr unsigned kMaxSide = 1024;
     static constexpr unsigned kMaxBitPlanes = 29;
 
-    // Decodes into out, rows stride values apart. The job must respect the
-    // limits above (the caller checks them against the codestream).
-    void Decode(const CodeBlockJob& job, int32_t* out, size_t stride);
+    // Decodes a code-block; the job must respect the limits above (the
+    // caller checks them against the codestream). The result stays here
+    // until one of the stores below writes it out.
+    void Decode(const CodeBlockJob& job);
+    // Writes the coefficients of reversible data into out, rows stride
+    // values apart: the integer values, rounded towards zero as the
+    // magnitudes were truncated.
+    void StoreIntegers(int32_t* out, size_t stride) const;
+    // Writes the coefficients of irreversible data: twice the value times
+    // halfStep (half the quantisation step).
+    void StoreScaled(float* out, size_t stride, float halfStep) const;
 
 private:
+    // A coding pass's working state, held in locals while the pass runs.
+    struct Pass;
+
     void Reset(const CodeBlockJob& job);
+    Pass BeginPass();
+    void EndPass(const Pass& pass);
+    // Index of the flag word and value of the top row of a stripe column.
+    size_t ColumnIndex(unsigned stripe, unsigned x) const;
     void SignificancePass(unsigned plane);
     void RefinementPass(unsigned plane);
     void CleanupPass(unsigned plane);
-    // Decodes the sign of the coefficient at flag index i (row row of its
-    // stripe), marks it significant with the magnitude of its first plane
-    // and tells its neighbours.
-    void BecomeSignificant(MqDecoder& mq, size_t i, unsigned stripe, unsigned row, unsigned plane);
-    // Index of the flag word of the top row of a stripe column.
-    size_t ColumnIndex(unsigned stripe, unsigned x) const;
-    void Store(int32_t* out, size_t stride) const;
+    template <typename Value, typename Convert>
+    void StoreAs(Value* out, size_t stride, Convert convert) const;
 
     MqDecoder mq_;
+    MqDecoder::Contexts contexts_{};
     const uint8_t* zeroContexts_ = nullptr;
     unsigned width_ = 0;
     unsigned height_ = 0;
     unsigned stripeCount_ = 0;
     size_t columnStride_ = 0;
-    // One flag word and one magnitude per coefficient, stored stripe by
-    // stripe and within a stripe column by column, the four rows of a
-    // column side by side (so that one 64-bit read tests a whole column),
-    // with a border stripe above and below and a border column each side.
+    // One flag word and one value per coefficient, stored stripe by stripe
+    // and within a stripe column by column, the four rows of a column side
+    // by side (so that one 64-bit read tests a whole column), with a border
+    // stripe above and below and a border column each side, so that
+    // neighbours are read and marked without bounds checks.
     std::vector<uint16_t> flags_;
-    std::vector<uint32_t> magnitudes_;
+    // Sign (top bit) and magnitude, twice the value plus half of the lowest
+    // plane decoded.
+    std::vector<uint32_t> values_;
     // Per stripe of four rows, which passes have work in it.
-    std::vector<uint8_t> stripes_;
+    std::vector<uint32_t> stripes_;
+    // The block's bytes followed by the two 0xFF bytes the MQ decoder stops at.
+    std::vector<uint8_t> segment_;
 };
 
 }  // namespace platform::imaging

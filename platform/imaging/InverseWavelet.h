@@ -14,8 +14,17 @@
 
 namespace platform::imaging {
 
-// Row step: scratch holds width values. Column step: scratch holds
-// width x height values.
+// Columns are lifted in strips of this many, so that a strip's rows stay in
+// the cache.
+constexpr size_t kWaveletStripWidth = 64;
+
+// The scratch values a step needs: width for the row step, a strip of
+// columns for the column step.
+inline size_t InverseWaveletScratchValues(size_t width, size_t height)
+{
+    return width > kWaveletStripWidth * height ? width : kWaveletStripWidth * height;
+}
+
 struct InverseWaveletKernels {
     void (*rows53)(int32_t* plane, size_t stride, size_t width, size_t height, bool oddStart,
                    int32_t* scratch);

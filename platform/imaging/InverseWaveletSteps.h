@@ -12,13 +12,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "InverseWavelet.h"
 #include "InverseWaveletKernels.h"
 
 namespace platform::imaging::wavelet {
+// Each file that includes these gets copies of its own, built with its own
+// instruction set: shared (inline) definitions would let the linker keep one
+// file's copy for both versions.
+namespace {
 
-// Columns are lifted in strips of this many, so that a strip's rows stay in
-// the cache.
-constexpr size_t kStripWidth = 64;
 
 // target[k] = op(target[k], other[k + shift], other[k + shift + 1]) for every
 // k below count, each element width values long, the other half's indices
@@ -71,16 +73,28 @@ inline ptrdiff_t HighShift(bool oddStart)
     return oddStart ? -1 : 0;
 }
 
-// Worked in 64 bits and wrapped back, so that damaged data cannot overflow.
+// Sums and differences of 32-bit values taken modulo 2^32, so that damaged
+// data wraps round instead of overflowing; valid data never comes near.
+inline int32_t WrappingAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+inline int32_t WrappingSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// In 32-bit lanes, eight to a vector.
 struct Filter53 {
     using T = int32_t;
     static void Run(T* low, size_t lowCount, T* high, size_t highCount, size_t width, bool oddStart)
     {
         Lift(low, lowCount, high, highCount, LowShift(oddStart), width, [](T t, T a, T b) {
-            return static_cast<T>(t - ((int64_t{a} + b + 2) >> 2));
+            return WrappingSub(t, WrappingAdd(WrappingAdd(a, b), 2) >> 2);
         });
         Lift(high, highCount, low, lowCount, HighShift(oddStart), width, [](T t, T a, T b) {
-            return static_cast<T>(t + ((int64_t{a} + b) >> 1));
+            return WrappingAdd(t, WrappingAdd(a, b) >> 1);
         });
     }
 };
@@ -156,8 +170,8 @@ void Columns(typename F::T* plane, size_t stride, size_t width, size_t height, b
     const size_t lowCount = LowCount(height, oddStart);
     const size_t highCount = height - lowCount;
     const size_t lowFirst = oddStart ? 1 : 0;
-    for (size_t x0 = 0; x0 < width; x0 += kStripWidth) {
-        const size_t strip = std::min(kStripWidth, width - x0);
+    for (size_t x0 = 0; x0 < width; x0 += kWaveletStripWidth) {
+        const size_t strip = std::min(kWaveletStripWidth, width - x0);
         const size_t bytes = strip * sizeof(T);
         for (size_t y = 0; y < height; ++y)
             std::memcpy(scratch + y * strip, plane + y * stride + x0, bytes);
@@ -171,4 +185,5 @@ void Columns(typename F::T* plane, size_t stride, size_t width, size_t height, b
     }
 }
 
+}  // namespace
 }  // namespace platform::imaging::wavelet

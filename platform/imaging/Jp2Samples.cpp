@@ -6,9 +6,10 @@ namespace platform::imaging {
 namespace {
 
 constexpr Jp2SampleKernels kScalar = {InverseRctScalar, InverseIctScalar, ToBytesScalar,
-                                      FloatsToBytesScalar};
+                                      FloatsToBytesScalar, RctToBgrScalar,   IctToBgrScalar};
 #if STROBIX_IMAGING_AVX2
-constexpr Jp2SampleKernels kVector = {InverseRctAvx2, InverseIctAvx2, ToBytesAvx2, FloatsToBytesAvx2};
+constexpr Jp2SampleKernels kVector = {InverseRctAvx2, InverseIctAvx2, ToBytesAvx2,
+                                      FloatsToBytesAvx2, RctToBgrAvx2,   IctToBgrAvx2};
 #else
 constexpr Jp2SampleKernels kVector = kScalar;
 #endif

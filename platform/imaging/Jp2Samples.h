@@ -20,6 +20,10 @@ struct Jp2SampleKernels {
     void (*toBytes)(const int32_t* in, size_t count, unsigned precision, uint8_t* out, size_t step);
     void (*floatsToBytes)(const float* in, size_t count, unsigned precision, uint8_t* out,
                           size_t step);
+    // The common case in one step: the inverse colour transform of three
+    // 8-bit components, level shift, saturation, and B, G, R pixels.
+    void (*rctToBgr)(const int32_t* c0, const int32_t* c1, const int32_t* c2, size_t count, uint8_t* out);
+    void (*ictToBgr)(const float* c0, const float* c1, const float* c2, size_t count, uint8_t* out);
 };
 
 const Jp2SampleKernels& Jp2SampleKernelsFor(KernelSet set);

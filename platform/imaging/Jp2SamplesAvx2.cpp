@@ -25,4 +25,14 @@ void FloatsToBytesAvx2(const float* in, size_t count, unsigned precision, uint8_
     samples::FloatsToBytes(in, count, precision, out, step);
 }
 
+void RctToBgrAvx2(const int32_t* c0, const int32_t* c1, const int32_t* c2, size_t count, uint8_t* out)
+{
+    samples::RctToBgr(c0, c1, c2, count, out);
+}
+
+void IctToBgrAvx2(const float* c0, const float* c1, const float* c2, size_t count, uint8_t* out)
+{
+    samples::IctToBgr(c0, c1, c2, count, out);
+}
+
 }  // namespace platform::imaging

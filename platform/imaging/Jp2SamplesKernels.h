@@ -28,10 +28,14 @@ void InverseIctScalar(float* c0, float* c1, float* c2, size_t count);
 void ToBytesScalar(const int32_t* in, size_t count, unsigned precision, uint8_t* out, size_t step);
 void FloatsToBytesScalar(const float* in, size_t count, unsigned precision, uint8_t* out,
                          size_t step);
+void RctToBgrScalar(const int32_t* c0, const int32_t* c1, const int32_t* c2, size_t count, uint8_t* out);
+void IctToBgrScalar(const float* c0, const float* c1, const float* c2, size_t count, uint8_t* out);
 
 void InverseRctAvx2(int32_t* c0, int32_t* c1, int32_t* c2, size_t count);
 void InverseIctAvx2(float* c0, float* c1, float* c2, size_t count);
 void ToBytesAvx2(const int32_t* in, size_t count, unsigned precision, uint8_t* out, size_t step);
 void FloatsToBytesAvx2(const float* in, size_t count, unsigned precision, uint8_t* out, size_t step);
+void RctToBgrAvx2(const int32_t* c0, const int32_t* c1, const int32_t* c2, size_t count, uint8_t* out);
+void IctToBgrAvx2(const float* c0, const float* c1, const float* c2, size_t count, uint8_t* out);
 
 }  // namespace platform::imaging

@@ -1,10 +1,18 @@
 #include "MqDecoder.h"
 
 namespace platform::imaging {
+namespace {
 
 // Probability estimate, next state after a more and a less probable symbol,
 // and whether a less probable symbol swaps the meaning of the symbols.
-const MqDecoder::State MqDecoder::kStates[47] = {
+struct State {
+    uint16_t qe;
+    uint8_t nextMps;
+    uint8_t nextLps;
+    uint8_t switchMps;
+};
+
+constexpr State kStates[47] = {
     {0x5601, 1, 1, 1},   {0x3401, 2, 6, 0},   {0x1801, 3, 9, 0},   {0x0AC1, 4, 12, 0},
     {0x0521, 5, 29, 0},  {0x0221, 38, 33, 0}, {0x5601, 7, 6, 1},   {0x5401, 8, 14, 0},
     {0x4801, 9, 14, 0},  {0x3801, 10, 14, 0}, {0x3001, 11, 17, 0}, {0x2401, 12, 18, 0},
@@ -19,41 +27,31 @@ const MqDecoder::State MqDecoder::kStates[47] = {
     {0x0005, 45, 42, 0}, {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
 };
 
-void MqDecoder::Start(const uint8_t* data, size_t length)
+constexpr uint8_t EntryIndex(unsigned state, unsigned mps)
 {
-    data_ = data;
-    length_ = length;
-    position_ = 0;
-    for (Context& cx : contexts_)
-        cx = {0, 0};
-    contexts_[0].state = 4;
-    contexts_[kRunLengthContext].state = 3;
-    contexts_[kUniformContext].state = 46;
-    c_ = uint32_t{ByteAt(0)} << 16;
-    ByteIn();
-    c_ <<= 7;
-    ct_ -= 7;
-    a_ = 0x8000;
+    return static_cast<uint8_t>(state * 2 + mps);
 }
 
-void MqDecoder::ByteIn()
+}  // namespace
+
+const std::array<MqDecoder::Entry, 94> MqDecoder::kEntries = [] {
+    std::array<Entry, 94> entries{};
+    for (unsigned state = 0; state < 47; ++state)
+        for (unsigned mps = 0; mps < 2; ++mps) {
+            const State& s = kStates[state];
+            const unsigned lpsMps = s.switchMps ? mps ^ 1u : mps;
+            entries[EntryIndex(state, mps)] = {s.qe, static_cast<uint8_t>(mps), EntryIndex(s.nextMps, mps),
+                                               EntryIndex(s.nextLps, lpsMps)};
+        }
+    return entries;
+}();
+
+void MqDecoder::ResetContexts(Contexts& contexts)
 {
-    if (ByteAt(position_) != 0xFF) {
-        ++position_;
-        c_ += uint32_t{ByteAt(position_)} << 8;
-        ct_ = 8;
-        return;
-    }
-    const uint8_t next = ByteAt(position_ + 1);
-    if (next > 0x8F) {
-        // A marker (or the end of the segment): feed ones from here on.
-        c_ += 0xFF00;
-        ct_ = 8;
-        return;
-    }
-    ++position_;
-    c_ += uint32_t{next} << 9;
-    ct_ = 7;
+    contexts.fill(EntryIndex(0, 0));
+    contexts[0] = EntryIndex(4, 0);
+    contexts[kRunLengthContext] = EntryIndex(3, 0);
+    contexts[kUniformContext] = EntryIndex(46, 0);
 }
 
 }  // namespace platform::imaging

@@ -101,9 +101,9 @@ private:
     // out among worker threads when there are enough of them (each block
     // fills its own part of a plane).
     void DecodeBlocks();
-    static void DecodeBlock(const BlockTask& task, platform::imaging::CodeBlockDecoder& decoder,
-                            std::vector<int32_t>& values);
+    static void DecodeBlock(const BlockTask& task, platform::imaging::CodeBlockDecoder& decoder);
     void Synthesise(Component& component);
+    bool EightBitComponents() const;
 
     const uint8_t* data_;
     size_t length_;
@@ -113,7 +113,6 @@ private:
     uint32_t height_ = 0;
     std::vector<Component> components_;
     ScratchBlock scratch_;
-    std::vector<int32_t> rowValues_;
 };
 
 }  // namespace pixio::jp2

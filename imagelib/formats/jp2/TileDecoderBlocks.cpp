@@ -31,13 +31,6 @@ constexpr int kPlaneAllocation = 1;
 constexpr size_t kBlocksPerWorker = 32;
 constexpr unsigned kMostWorkers = 8;
 
-// Twice the coefficient (the decoder's fraction bit) back to the integer,
-// rounding towards zero as the magnitude is truncated.
-int32_t Halve(int32_t value)
-{
-    return value < 0 ? -((-value) >> 1) : value >> 1;
-}
-
 }  // namespace
 
 void TileDecoder::AllocatePlane(Component& component)
@@ -75,10 +68,9 @@ void TileDecoder::DecodeBlocks()
     std::exception_ptr failure;
     auto work = [&] {
         platform::imaging::CodeBlockDecoder decoder;
-        std::vector<int32_t> values;
         for (size_t i = next++; i < tasks.size() && !failed; i = next++) {
             try {
-                DecodeBlock(tasks[i], decoder, values);
+                DecodeBlock(tasks[i], decoder);
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(failureLock);
                 if (!failure)
@@ -105,8 +97,7 @@ void TileDecoder::DecodeBlocks()
         std::rethrow_exception(failure);
 }
 
-void TileDecoder::DecodeBlock(const BlockTask& task, CodeBlockDecoder& decoder,
-                              std::vector<int32_t>& values)
+void TileDecoder::DecodeBlock(const BlockTask& task, CodeBlockDecoder& decoder)
 {
     Component& component = *task.component;
     const Band& band = *task.band;
@@ -122,30 +113,17 @@ void TileDecoder::DecodeBlock(const BlockTask& task, CodeBlockDecoder& decoder,
     const auto height = static_cast<unsigned>(block.area.Height());
     if (width > CodeBlockDecoder::kMaxSide || height > CodeBlockDecoder::kMaxSide)
         throw DecoderInconsistency(kBlockTooLarge);
-    values.resize(size_t{width} * height);
     const platform::imaging::CodeBlockJob job{block.data,  block.length, width,           height,
                                               planes,      block.passes, band.orientation};
-    decoder.Decode(job, values.data(), width);
+    decoder.Decode(job);
 
     const auto stride = static_cast<size_t>(component.area.Width());
     const size_t x = static_cast<size_t>(band.planeX + block.area.x0 - band.area.x0);
     const size_t y = static_cast<size_t>(band.planeY + block.area.y0 - band.area.y0);
-    const int32_t* in = values.data();
-    if (component.coding->reversible) {
-        auto* plane = reinterpret_cast<int32_t*>(component.plane.get());
-        for (unsigned row = 0; row < height; ++row, in += width) {
-            int32_t* out = plane + (y + row) * stride + x;
-            for (unsigned i = 0; i < width; ++i)
-                out[i] = Halve(in[i]);
-        }
-        return;
-    }
-    auto* plane = reinterpret_cast<float*>(component.plane.get());
-    for (unsigned row = 0; row < height; ++row, in += width) {
-        float* out = plane + (y + row) * stride + x;
-        for (unsigned i = 0; i < width; ++i)
-            out[i] = static_cast<float>(in[i]) * band.halfStep;
-    }
+    if (component.coding->reversible)
+        decoder.StoreIntegers(reinterpret_cast<int32_t*>(component.plane.get()) + y * stride + x, stride);
+    else
+        decoder.StoreScaled(reinterpret_cast<float*>(component.plane.get()) + y * stride + x, stride, band.halfStep);
 }
 
 void TileDecoder::Synthesise(Component& component)
@@ -153,7 +131,7 @@ void TileDecoder::Synthesise(Component& component)
     const auto stride = static_cast<size_t>(component.area.Width());
     const size_t rows = static_cast<size_t>(component.area.Height());
     if (component.resolutions.size() > 1 && !scratch_) {
-        scratch_ = AllocateScratch(uint64_t{stride} * rows * sizeof(int32_t));
+        scratch_ = AllocateScratch(platform::imaging::InverseWaveletScratchValues(stride, rows) * sizeof(int32_t));
         if (!scratch_)
             throw JP2MemException(kPlaneAllocation);
     }
@@ -178,6 +156,12 @@ void TileDecoder::Synthesise(Component& component)
     }
 }
 
+bool TileDecoder::EightBitComponents() const
+{
+    return std::all_of(components_.begin(), components_.end(),
+                       [](const Component& component) { return component.precision == 8; });
+}
+
 void TileDecoder::StoreRow(uint32_t y, uint8_t* out, const JP2Palette* palette)
 {
     const auto& kernels = platform::imaging::ChosenJp2SampleKernels();
@@ -196,6 +180,13 @@ void TileDecoder::StoreRow(uint32_t y, uint8_t* out, const JP2Palette* palette)
             out[3 * x + 1] = entry[palette->columns[1]];
             out[3 * x + 2] = entry[palette->columns[0]];
         }
+        return;
+    }
+    if (colourTransform_ && EightBitComponents()) {
+        if (components_[0].coding->reversible)
+            kernels.rctToBgr(ints(0), ints(1), ints(2), width_, out);
+        else
+            kernels.ictToBgr(floats(0), floats(1), floats(2), width_, out);
         return;
     }
     if (colourTransform_) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -226,6 +227,68 @@ TEST(Jp2Samples, SamplesAreShiftedSaturatedAndScaled)
     uint8_t out[12] = {};
     SampleVersions()[0]->toBytes(row, 4, 8, out + 2, 3);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 12), (std::vector<uint8_t>{0, 0, 0, 0, 0, 128, 0, 0, 255, 0, 0, 129}));
+}
+
+TEST(Jp2Samples, OneStepPixelsEqualTheTransformThenTheConversion)
+{
+    // Lengths around the vector width; values well past 8 bits, so that both
+    // ends saturate, and halves among the floats.
+    const auto& scalar = im::Jp2SampleKernelsFor(im::KernelSet::Scalar);
+    std::mt19937 random(11);
+    for (const im::Jp2SampleKernels* k : SampleVersions())
+        for (size_t count : {1, 7, 8, 9, 31, 33, 100}) {
+            std::vector<int32_t> ints[3];
+            std::vector<float> floats[3];
+            for (int n = 0; n < 3; ++n)
+                for (size_t i = 0; i < count; ++i) {
+                    ints[n].push_back(static_cast<int32_t>(random() % 1200) - 600);
+                    floats[n].push_back(static_cast<float>(ints[n].back()) / 2.0f);
+                }
+            std::vector<uint8_t> pixels(3 * count);
+            k->rctToBgr(ints[0].data(), ints[1].data(), ints[2].data(), count, pixels.data());
+            std::vector<uint8_t> floatPixels(3 * count);
+            k->ictToBgr(floats[0].data(), floats[1].data(), floats[2].data(), count, floatPixels.data());
+
+            std::vector<uint8_t> expected(3 * count), floatExpected(3 * count);
+            scalar.inverseRct(ints[0].data(), ints[1].data(), ints[2].data(), count);
+            scalar.inverseIct(floats[0].data(), floats[1].data(), floats[2].data(), count);
+            for (int n = 0; n < 3; ++n) {
+                scalar.toBytes(ints[n].data(), count, 8, expected.data() + 2 - n, 3);
+                scalar.floatsToBytes(floats[n].data(), count, 8, floatExpected.data() + 2 - n, 3);
+            }
+            EXPECT_EQ(pixels, expected) << count;
+            EXPECT_EQ(floatPixels, floatExpected) << count;
+        }
+}
+
+TEST(Jp2Samples, FloatsRoundToNearestEvenAndSaturate)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value;
+        uint8_t byte;
+    };
+    // Halves go to the even neighbour; out-of-range values, infinities and
+    // not-a-number (from overflowing damaged data) saturate.
+    const Case cases[] = {
+        {-0.5f, 128},  {0.5f, 128},     {1.5f, 130},        {2.5f, 130},   {-1.5f, 126},
+        {126.5f, 254}, {127.49f, 255},  {127.5f, 255},      {3e9f, 255},   {kInfinity, 255},
+        {-127.5f, 0},  {-128.4f, 0},    {-128.5f, 0},       {-3e9f, 0},    {-kInfinity, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    // Repeated past the vector width, so that the vector loop sees each case.
+    std::vector<float> row;
+    std::vector<uint8_t> expected;
+    for (int copy = 0; copy < 3; ++copy)
+        for (const Case& c : cases) {
+            row.push_back(c.value);
+            expected.push_back(c.byte);
+        }
+    for (const im::Jp2SampleKernels* k : SampleVersions()) {
+        std::vector<uint8_t> out(row.size());
+        k->floatsToBytes(row.data(), row.size(), 8, out.data(), 1);
+        EXPECT_EQ(out, expected);
+    }
 }
 
 }  // namespace
