@@ -61,19 +61,23 @@ void RgbToYCbCr(int r, int g, int b, uint8_t& y, uint8_t& cb, uint8_t& cr)
     cr = static_cast<uint8_t>((kHalfWeight * r - kGToCr * g - kBToCr * b + kChromaOffset) >> kScaleBits);
 }
 
-#if STROBIX_IMAGING_AVX2
-constexpr YCbCrRowKernel kVectorKernel = YCbCrToPixelsRowAvx2;
-constexpr PixelsRowKernel kVectorPixelsKernel = PixelsToYCbCrRowAvx2;
+#if STROBIX_IMAGING_X86
+constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar, YCbCrToPixelsRowSse2,
+                                                           YCbCrToPixelsRowAvx2};
+constexpr KernelVersions<PixelsRowKernel> kPixelsVersions = {PixelsToYCbCrRowScalar, PixelsToYCbCrRowSse2,
+                                                             PixelsToYCbCrRowAvx2};
 #else
-constexpr YCbCrRowKernel kVectorKernel = YCbCrToPixelsRowScalar;
-constexpr PixelsRowKernel kVectorPixelsKernel = PixelsToYCbCrRowScalar;
+constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar, YCbCrToPixelsRowScalar,
+                                                           YCbCrToPixelsRowScalar};
+constexpr KernelVersions<PixelsRowKernel> kPixelsVersions = {PixelsToYCbCrRowScalar, PixelsToYCbCrRowScalar,
+                                                             PixelsToYCbCrRowScalar};
 #endif
 
 }  // namespace
 
 YCbCrRowKernel YCbCrToPixelsRowKernel(KernelSet set)
 {
-    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorKernel : YCbCrToPixelsRowScalar;
+    return kYCbCrVersions.For(set);
 }
 
 void YCbCrToPixelsRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
@@ -124,7 +128,7 @@ void GreyToPixelsRow(const uint8_t* grey, uint8_t* out, int width)
 
 PixelsRowKernel PixelsToYCbCrRowKernel(KernelSet set)
 {
-    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorPixelsKernel : PixelsToYCbCrRowScalar;
+    return kPixelsVersions.For(set);
 }
 
 void PixelsToYCbCrRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr, int width)

@@ -29,6 +29,10 @@ void YCbCrToPixelsRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* 
                             JpegPixelOrder order);
 void PixelsToYCbCrRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
                             int width);
+void PixelsToYCbCrRowSse2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                          int width);
+void YCbCrToPixelsRowSse2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
+                          JpegPixelOrder order);
 void PixelsToYCbCrRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
                           int width);
 void YCbCrToPixelsRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,

@@ -55,6 +55,7 @@ inline void InverseTransform8(const V in[8], V out[8])
 }
 
 void DctQuantInv8x8Scalar(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride);
+void DctQuantInv8x8Sse2(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride);
 void DctQuantInv8x8Avx2(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride);
 
 }  // namespace platform::imaging

@@ -66,19 +66,29 @@ void SampleUpH2V2RowWith(const uint8_t* near, const uint8_t* far, int width, uin
     out[2 * last + 1] = static_cast<uint8_t>((here * 4 + 7) >> 4);
 }
 
-#if STROBIX_IMAGING_AVX2
-constexpr H2V2Columns kVectorColumns = SampleUpH2V2ColumnsAvx2;
+namespace {
+
+// The whole rows of each version, which differ only in their middle columns.
+template <H2V2Columns middle>
+void SampleUpH2V2RowOf(const uint8_t* near, const uint8_t* far, int width, uint8_t* out)
+{
+    SampleUpH2V2RowWith(near, far, width, out, middle);
+}
+
+#if STROBIX_IMAGING_X86
+constexpr KernelVersions<H2V2RowKernel> kVersions = {SampleUpH2V2RowScalar,
+                                                     SampleUpH2V2RowOf<SampleUpH2V2ColumnsSse2>,
+                                                     SampleUpH2V2RowOf<SampleUpH2V2ColumnsAvx2>};
 #else
-constexpr H2V2Columns kVectorColumns = SampleUpH2V2Columns;
+constexpr KernelVersions<H2V2RowKernel> kVersions = {SampleUpH2V2RowScalar, SampleUpH2V2RowScalar,
+                                                     SampleUpH2V2RowScalar};
 #endif
+
+}  // namespace
 
 H2V2RowKernel SampleUpH2V2Kernel(KernelSet set)
 {
-    if (set == KernelSet::Vector && VectorKernelsAvailable())
-        return [](const uint8_t* near, const uint8_t* far, int width, uint8_t* out) {
-            SampleUpH2V2RowWith(near, far, width, out, kVectorColumns);
-        };
-    return SampleUpH2V2RowScalar;
+    return kVersions.For(set);
 }
 
 void SampleUpH2V2Row(const uint8_t* near, const uint8_t* far, int width, uint8_t* out)

@@ -10,6 +10,7 @@ namespace platform::imaging {
 // input columns from - 1 to to.
 using H2V2Columns = void (*)(const uint8_t* near, const uint8_t* far, int from, int to, uint8_t* out);
 void SampleUpH2V2Columns(const uint8_t* near, const uint8_t* far, int from, int to, uint8_t* out);
+void SampleUpH2V2ColumnsSse2(const uint8_t* near, const uint8_t* far, int from, int to, uint8_t* out);
 void SampleUpH2V2ColumnsAvx2(const uint8_t* near, const uint8_t* far, int from, int to, uint8_t* out);
 
 // The whole row with the middle columns of the given version.

@@ -34,9 +34,9 @@ std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)
 template <typename Kernel>
 std::vector<Kernel> Versions(Kernel (*lookup)(im::KernelSet))
 {
-    std::vector<Kernel> versions = {lookup(im::KernelSet::Scalar)};
-    if (im::VectorKernelsAvailable())
-        versions.push_back(lookup(im::KernelSet::Vector));
+    std::vector<Kernel> versions;
+    for (im::KernelSet set : im::AvailableKernelSets())
+        versions.push_back(lookup(set));
     return versions;
 }
 
@@ -83,6 +83,29 @@ TEST(JpegIdct, VersionsAgreeAndFollowTheExactTransform)
                     ASSERT_NEAR(out[y * 11 + x], exact[y * 8 + x], 1.01) << "round " << round;
             for (int y = 0; y < 8; ++y)
                 ASSERT_EQ(out[y * 11 + 9], 0xA5) << "wrote past the row";
+            if (first.empty())
+                first = out;
+            ASSERT_EQ(out, first) << "round " << round;
+        }
+    }
+}
+
+// Damaged files can give any coefficients and 16-bit tables any steps: the
+// versions still agree, since all wrap in the same 32-bit arithmetic.
+TEST(JpegIdct, VersionsAgreeOnAnyCoefficientsAndSteps)
+{
+    std::mt19937 random(12);
+    for (int round = 0; round < 200; ++round) {
+        int16_t block[64];
+        uint16_t quant[64];
+        for (int i = 0; i < 64; ++i) {
+            block[i] = static_cast<int16_t>(random());
+            quant[i] = static_cast<uint16_t>(round % 2 ? random() : 32768 + random() % 32768);
+        }
+        std::vector<uint8_t> first;
+        for (im::IdctKernel kernel : Versions(im::DctQuantInv8x8Kernel)) {
+            std::vector<uint8_t> out(64);
+            kernel(block, quant, out.data(), 8);
             if (first.empty())
                 first = out;
             ASSERT_EQ(out, first) << "round " << round;

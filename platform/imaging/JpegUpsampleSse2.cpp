@@ -1,0 +1,41 @@
+// The SSE2 version of the 2 x 2 up-sampling columns: eight input columns per
+// step in 16-bit lanes, each lane ending as the output byte pair of its
+// column.
+#include <emmintrin.h>
+
+#include "JpegUpsampleKernels.h"
+
+namespace platform::imaging {
+namespace {
+
+constexpr int kStep = 8;
+
+// 3 x near + far of 8 columns from x.
+__m128i ColumnSums(const uint8_t* near, const uint8_t* far, int x)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i n = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(near + x)), zero);
+    const __m128i f = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(far + x)), zero);
+    return _mm_add_epi16(_mm_add_epi16(n, _mm_add_epi16(n, n)), f);
+}
+
+}  // namespace
+
+void SampleUpH2V2ColumnsSse2(const uint8_t* near, const uint8_t* far, int from, int to, uint8_t* out)
+{
+    const __m128i eight = _mm_set1_epi16(8);
+    const __m128i seven = _mm_set1_epi16(7);
+    int x = from;
+    for (; x + kStep <= to; x += kStep) {
+        const __m128i previous = ColumnSums(near, far, x - 1);
+        const __m128i here = ColumnSums(near, far, x);
+        const __m128i next = ColumnSums(near, far, x + 1);
+        const __m128i here3 = _mm_add_epi16(here, _mm_add_epi16(here, here));
+        const __m128i even = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(here3, previous), eight), 4);
+        const __m128i odd = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(here3, next), seven), 4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_or_si128(even, _mm_slli_epi16(odd, 8)));
+    }
+    SampleUpH2V2Columns(near, far, x, to, out);
+}
+
+}  // namespace platform::imaging
