@@ -1,7 +1,9 @@
-// The AVX2 versions of the YCbCr rows, 16 pixels per step: each channel
-// computed in 32-bit lanes with the plain version's weights and rounding,
-// saturated by packing; pixels of 48 bytes interleaved from, or split into,
-// channels by byte shuffles. This file alone is built with -mavx2.
+// The AVX2 versions of the YCbCr rows, 16 pixels per step, with the plain
+// version's weights and rounding: to pixels in 16-bit lanes, the weights
+// above 2^15 split into a multiple of 2^16 and a remainder for the word
+// multiply-add; to YCbCr in 32-bit lanes. Both saturate by packing; pixels
+// of 48 bytes are interleaved from, or split into, channels by byte
+// shuffles. This file alone is built with -mavx2.
 #include <immintrin.h>
 
 #include <array>
@@ -68,17 +70,6 @@ __m256i Weighted(__m256i r, __m256i g, __m256i b, int wr, int wg, int wb, int co
     return _mm256_srai_epi32(sum, kYccScaleBits);
 }
 
-__m256i Widen(const uint8_t* bytes)
-{
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)));
-}
-
-// (term + half) >> 16 of eight lanes.
-__m256i Round(__m256i term)
-{
-    return _mm256_srai_epi32(_mm256_add_epi32(term, _mm256_set1_epi32(kYccHalf)), kYccScaleBits);
-}
-
 // Sixteen 32-bit sums (two vectors) saturated to 16 bytes.
 __m128i Saturate(__m256i low, __m256i high)
 {
@@ -91,21 +82,58 @@ struct Channels {
     __m128i r, g, b;
 };
 
+// The word multiply-add's weights for pairs (a, b) of a lane.
+__m256i Pair(int a, int b)
+{
+    return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(a)) |
+                                                  static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16));
+}
+
+// Sixteen words saturated to 16 bytes in order.
+__m128i SaturateWords(__m256i words)
+{
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08));
+}
+
+// (w c + 2^15) >> 16 of 16 centred chroma words, w = 2^16 multiple + rest:
+// multiple c plus ((rest c + 2^15) >> 16), the pairs (c, 2) weighed by
+// (rest, 2^14). Unpacking and packing both work within each 128-bit half,
+// so the words come back in their order.
+__m256i RoundedTerm(__m256i c, int multiple, int rest)
+{
+    const __m256i two = _mm256_set1_epi16(2);
+    const __m256i weights = Pair(rest, 1 << 14);
+    const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(c, two), weights), kYccScaleBits);
+    const __m256i high = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(c, two), weights), kYccScaleBits);
+    return _mm256_add_epi16(_mm256_packs_epi32(low, high),
+                            _mm256_mullo_epi16(c, _mm256_set1_epi16(static_cast<int16_t>(multiple))));
+}
+
+// The green term: -22554 cb - 46802 cr = -2^16 cr + (-22554 cb + 18734 cr).
+__m256i GreenTerm(__m256i cb, __m256i cr)
+{
+    const __m256i weights = Pair(-kCbToG, (1 << kYccScaleBits) - kCrToG);
+    const __m256i half = _mm256_set1_epi32(kYccHalf);
+    const __m256i low = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(cb, cr), weights), half), kYccScaleBits);
+    const __m256i high = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(cb, cr), weights), half), kYccScaleBits);
+    return _mm256_sub_epi16(_mm256_packs_epi32(low, high), cr);
+}
+
+// 16 pixels in 16-bit lanes; the weights above 2^16 split as
+// 1.402 = 1 + 26345 / 2^16 and 1.772 = 2 - 14942 / 2^16.
 Channels Convert(const uint8_t* y, const uint8_t* cb, const uint8_t* cr)
 {
-    __m256i r[2], g[2], b[2];
-    const __m256i offset = _mm256_set1_epi32(128);
-    for (int half = 0; half < 2; ++half) {
-        const __m256i luma = Widen(y + 8 * half);
-        const __m256i blue = _mm256_sub_epi32(Widen(cb + 8 * half), offset);
-        const __m256i red = _mm256_sub_epi32(Widen(cr + 8 * half), offset);
-        r[half] = _mm256_add_epi32(luma, Round(_mm256_mullo_epi32(red, _mm256_set1_epi32(kCrToR))));
-        const __m256i green = _mm256_add_epi32(_mm256_mullo_epi32(blue, _mm256_set1_epi32(-kCbToG)),
-                                               _mm256_mullo_epi32(red, _mm256_set1_epi32(-kCrToG)));
-        g[half] = _mm256_add_epi32(luma, Round(green));
-        b[half] = _mm256_add_epi32(luma, Round(_mm256_mullo_epi32(blue, _mm256_set1_epi32(kCbToB))));
-    }
-    return {Saturate(r[0], r[1]), Saturate(g[0], g[1]), Saturate(b[0], b[1])};
+    const __m256i offset = _mm256_set1_epi16(128);
+    const __m256i luma = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+    const __m256i blue =
+        _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb))), offset);
+    const __m256i red =
+        _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr))), offset);
+    return {SaturateWords(_mm256_add_epi16(luma, RoundedTerm(red, 1, kCrToR - (1 << kYccScaleBits)))),
+            SaturateWords(_mm256_add_epi16(luma, GreenTerm(blue, red))),
+            SaturateWords(_mm256_add_epi16(luma, RoundedTerm(blue, 2, kCbToB - (2 << kYccScaleBits))))};
 }
 
 __m256i WidenHalf(__m128i bytes, int half)

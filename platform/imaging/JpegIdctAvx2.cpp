@@ -1,8 +1,17 @@
 // The AVX2 version of the inverse DCT: a block is eight vectors of eight
 // 32-bit lanes. The column pass transforms all eight columns at once, the
 // block is transposed, the row pass transforms all rows at once, and a
-// second transposition brings the samples back into rows. This file alone
-// is built with -mavx2.
+// second transposition brings the samples back into rows.
+//
+// Each pass multiplies pairs of 16-bit inputs by pairs of constants in one
+// word multiply-add (the transform's products regrouped so that every
+// constant fits 16 bits), which is exact while every input of a pass lies
+// within +-2^14 - 1: the sums of two inputs the odd part pairs then fit 16
+// bits too, and no 32-bit sum can wrap. The blocks of conforming files stay
+// far inside; a block whose dequantised coefficients or column results do
+// not takes the 32-bit multiplies of the shared transform instead, so that
+// every block gives the plain version's samples. This file alone is built
+// with -mavx2.
 #include <immintrin.h>
 
 #include "JpegIdctKernels.h"
@@ -99,27 +108,107 @@ void StoreFlat(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdif
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row * stride), samples);
 }
 
+constexpr int32_t kPairedLimit = 1 << 14;
+
+// value + 2^14 of each lane, or-ed into accumulated: a lane outside
+// -2^14 ... 2^14 - 1 sets a bit above the low 15.
+__m256i OutsidePairedRange(__m256i accumulated, __m256i value)
+{
+    return _mm256_or_si256(accumulated, _mm256_add_epi32(value, _mm256_set1_epi32(kPairedLimit)));
+}
+
+bool WithinPairedRange(__m256i accumulated)
+{
+    return _mm256_testz_si256(accumulated, _mm256_set1_epi32(~0x7FFF));
+}
+
+// Lanes of (low word of a, low word of b): the pairs a multiply-add takes.
+__m256i Pair(Lanes a, Lanes b)
+{
+    return _mm256_blend_epi16(a.v, _mm256_slli_epi32(b.v, 16), 0xAA);
+}
+
+__m256i Weights(int16_t first, int16_t second)
+{
+    return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(first)) |
+                                                  static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16));
+}
+
+Lanes MultiplyAdd(__m256i pairs, int16_t first, int16_t second)
+{
+    return {_mm256_madd_epi16(pairs, Weights(first, second))};
+}
+
+// The shared transform (JpegIdctKernels.h) with its products grouped by
+// the inputs they weigh: the same sums, term for term.
+void PairedTransform8(const Lanes in[8], Lanes out[8])
+{
+    // Even part.
+    const __m256i p04 = Pair(in[0], in[4]), p26 = Pair(in[2], in[6]);
+    const Lanes tmp0 = MultiplyAdd(p04, 1 << kIdctConstBits, 1 << kIdctConstBits);
+    const Lanes tmp1 = MultiplyAdd(p04, 1 << kIdctConstBits, -(1 << kIdctConstBits));
+    const Lanes tmp2 = MultiplyAdd(p26, 4433, 4433 - 15137);
+    const Lanes tmp3 = MultiplyAdd(p26, 4433 + 6270, 4433);
+    const Lanes tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3, tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+
+    // Odd part: z5 spread over the sums in7 + in3 and in5 + in1.
+    const __m256i sums = Pair(in[7] + in[3], in[5] + in[1]);
+    const Lanes z3 = MultiplyAdd(sums, 9633 - 16069, 9633);
+    const Lanes z4 = MultiplyAdd(sums, 9633, 9633 - 3196);
+    const __m256i p71 = Pair(in[7], in[1]), p53 = Pair(in[5], in[3]);
+    const Lanes o0 = MultiplyAdd(p71, 2446 - 7373, -7373) + z3;
+    const Lanes o3 = MultiplyAdd(p71, -7373, 12299 - 7373) + z4;
+    const Lanes o1 = MultiplyAdd(p53, 16819 - 20995, -20995) + z4;
+    const Lanes o2 = MultiplyAdd(p53, -20995, 25172 - 20995) + z3;
+
+    out[0] = tmp10 + o3;
+    out[7] = tmp10 - o3;
+    out[1] = tmp11 + o2;
+    out[6] = tmp11 - o2;
+    out[2] = tmp12 + o1;
+    out[5] = tmp12 - o1;
+    out[3] = tmp13 + o0;
+    out[4] = tmp13 - o0;
+}
+
+// One pass: the paired transform when every input was in its range, else
+// the shared one.
+void TransformPass(const Lanes in[8], Lanes out[8], bool paired)
+{
+    if (paired)
+        PairedTransform8(in, out);
+    else
+        InverseTransform8(in, out);
+}
+
 }  // namespace
 
-void DctQuantInv8x8Avx2(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride)
+// Flattened: the passes keep the block in registers instead of passing it
+// through memory.
+__attribute__((flatten)) void DctQuantInv8x8Avx2(const int16_t* block, const uint16_t* quant, uint8_t* out,
+                                                 ptrdiff_t stride)
 {
     if (OnlyDc(block)) {
         StoreFlat(block, quant, out, stride);
         return;
     }
     Lanes rows[8];
+    __m256i outside = _mm256_setzero_si256();
     for (int row = 0; row < 8; ++row) {
         const __m256i coefficients =
             _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * row)));
         const __m256i steps = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quant + 8 * row)));
         rows[row].v = _mm256_mullo_epi32(coefficients, steps);
+        outside = OutsidePairedRange(outside, rows[row].v);
     }
-    Lanes result[8];
-    InverseTransform8(rows, result);
-    for (int i = 0; i < 8; ++i)
-        result[i] = Descale(result[i], kIdctConstBits - kIdctPassBits);
-    Transpose(result);
-    InverseTransform8(result, rows);
+    Lanes columns[8];
+    TransformPass(rows, columns, WithinPairedRange(outside));
+    for (int i = 0; i < 8; ++i) {
+        columns[i] = Descale(columns[i], kIdctConstBits - kIdctPassBits);
+        outside = OutsidePairedRange(outside, columns[i].v);
+    }
+    Transpose(columns);
+    TransformPass(columns, rows, WithinPairedRange(outside));
     for (int i = 0; i < 8; ++i)
         rows[i] = Descale(rows[i], kIdctConstBits + kIdctPassBits + 3);
     Transpose(rows);

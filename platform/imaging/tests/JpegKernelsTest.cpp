@@ -98,9 +98,11 @@ TEST(JpegIdct, VersionsAgreeOnAnyCoefficientsAndSteps)
     for (int round = 0; round < 200; ++round) {
         int16_t block[64];
         uint16_t quant[64];
+        // Steps of any size, of 2^15 and more, and steps of 1 with inputs
+        // near the limits of 16 bits.
         for (int i = 0; i < 64; ++i) {
-            block[i] = static_cast<int16_t>(random());
-            quant[i] = static_cast<uint16_t>(round % 2 ? random() : 32768 + random() % 32768);
+            block[i] = static_cast<int16_t>(round % 3 == 2 ? random() % 32768 - 16384 : random());
+            quant[i] = static_cast<uint16_t>(round % 3 == 0 ? random() : round % 3 == 1 ? 32768 + random() % 32768 : 1);
         }
         std::vector<uint8_t> first;
         for (im::IdctKernel kernel : Versions(im::DctQuantInv8x8Kernel)) {
