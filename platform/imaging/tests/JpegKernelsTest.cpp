@@ -15,6 +15,7 @@
 #include "imaging/JpegHuffmanDecode.h"
 #include "imaging/JpegHuffmanEncode.h"
 #include "imaging/JpegIdct.h"
+#include "imaging/JpegSampleDown.h"
 #include "imaging/JpegStandardTables.h"
 #include "imaging/JpegUpsample.h"
 
@@ -191,6 +192,32 @@ TEST(JpegUpsample, H2V2VersionsAgreeAndFollowTheTriangleFilter)
             if (first.empty())
                 first = out;
             ASSERT_EQ(out, first) << "width " << width;
+        }
+    }
+}
+
+// Box averages of each pair (or 2 x 2 block), rounded down and up by turns
+// (the bias 0, 1 for pairs and 1, 2 for blocks); widths around the vector
+// steps of 16 and 32 outputs.
+TEST(JpegSampleDown, VersionsAgreeAndAverageWithAlternatingRounding)
+{
+    for (int width : {0, 1, 15, 16, 17, 31, 32, 33, 47, 64, 65, 960}) {
+        const std::vector<uint8_t> upper = RandomBytes(2 * width, width), lower = RandomBytes(2 * width, width + 7);
+        for (im::H2V1DownKernel kernel : Versions(im::SampleDownH2V1Kernel)) {
+            std::vector<uint8_t> out(width + 1, 0xA5);
+            kernel(upper.data(), width, out.data());
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(out[x], (upper[2 * x] + upper[2 * x + 1] + x % 2) / 2) << "width " << width << " at " << x;
+            ASSERT_EQ(out[width], 0xA5) << "wrote past the row";
+        }
+        for (im::H2V2DownKernel kernel : Versions(im::SampleDownH2V2Kernel)) {
+            std::vector<uint8_t> out(width + 1, 0xA5);
+            kernel(upper.data(), lower.data(), width, out.data());
+            for (int x = 0; x < width; ++x) {
+                const int sum = upper[2 * x] + upper[2 * x + 1] + lower[2 * x] + lower[2 * x + 1];
+                ASSERT_EQ(out[x], (sum + 1 + x % 2) / 4) << "width " << width << " at " << x;
+            }
+            ASSERT_EQ(out[width], 0xA5) << "wrote past the row";
         }
     }
 }
