@@ -222,6 +222,34 @@ TEST(JpegSampleDown, VersionsAgreeAndAverageWithAlternatingRounding)
     }
 }
 
+// The horizontal row weighs each sample 3/4 and its nearer neighbour 1/4
+// (rounding down, then up, by turns), the vertical one the near row 3/4 and
+// the far one 1/4 (rounding by which output row of the pair it is); widths
+// around the vector steps.
+TEST(JpegUpsample, H2V1AndH1V2VersionsAgreeAndFollowTheTriangleFilter)
+{
+    for (int width = 1; width <= 70; ++width) {
+        const std::vector<uint8_t> near = RandomBytes(width, width), far = RandomBytes(width, width + 50);
+        for (im::H2V1RowKernel kernel : Versions(im::SampleUpH2V1Kernel)) {
+            std::vector<uint8_t> out(2 * width + 32, 0xA5);
+            kernel(near.data(), width, out.data());
+            for (int x = 0; x < 2 * width && width > 2; ++x) {
+                const int here = x / 2, side = std::clamp(x % 2 ? here + 1 : here - 1, 0, width - 1);
+                ASSERT_EQ(out[x], (3 * near[here] + near[side] + 1 + x % 2) / 4) << "width " << width << " at " << x;
+            }
+            ASSERT_EQ(out[2 * width], 0xA5) << "wrote past the row";
+        }
+        for (bool farAbove : {false, true})
+            for (im::H1V2RowKernel kernel : Versions(im::SampleUpH1V2Kernel)) {
+                std::vector<uint8_t> out(width + 1, 0xA5);
+                kernel(near.data(), far.data(), width, farAbove, out.data());
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(out[x], (3 * near[x] + far[x] + (farAbove ? 1 : 2)) / 4) << "width " << width;
+                ASSERT_EQ(out[width], 0xA5) << "wrote past the row";
+            }
+    }
+}
+
 TEST(JpegFdct, VersionsAgreeAndFollowTheExactTransformWithinRounding)
 {
     const std::vector<uint8_t> samples = RandomBytes(64 * 40, 5);
