@@ -1,7 +1,7 @@
 // The AVX2 versions of the YCbCr rows, 16 pixels per step, with the plain
-// version's weights and rounding: to pixels in 16-bit lanes, the weights
-// above 2^15 split into a multiple of 2^16 and a remainder for the word
-// multiply-add; to YCbCr in 32-bit lanes. Both saturate by packing; pixels
+// version's weights and rounding, in 16-bit lanes and word multiply-adds
+// (the weights of 2^15 and more split so that every factor fits 16 bits).
+// Both saturate by packing; pixels
 // of 48 bytes are interleaved from, or split into, channels by byte
 // shuffles. This file alone is built with -mavx2.
 #include <immintrin.h>
@@ -58,24 +58,6 @@ __m128i Split(const __m128i blocks[3], int channel)
         bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(blocks[block], _mm_loadu_si128(reinterpret_cast<const __m128i*>(
                                                                          kSplitMasks[block][channel].data()))));
     return bytes;
-}
-
-// Eight lanes of weighted sums of red, green and blue plus a constant,
-// shifted down by 16.
-__m256i Weighted(__m256i r, __m256i g, __m256i b, int wr, int wg, int wb, int constant)
-{
-    const __m256i sum = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(wr)), _mm256_mullo_epi32(g, _mm256_set1_epi32(wg))),
-        _mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(wb)), _mm256_set1_epi32(constant)));
-    return _mm256_srai_epi32(sum, kYccScaleBits);
-}
-
-// Sixteen 32-bit sums (two vectors) saturated to 16 bytes.
-__m128i Saturate(__m256i low, __m256i high)
-{
-    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), 0xD8);
-    const __m256i bytes = _mm256_packus_epi16(words, words);
-    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08));
 }
 
 struct Channels {
@@ -136,9 +118,29 @@ Channels Convert(const uint8_t* y, const uint8_t* cb, const uint8_t* cr)
             SaturateWords(_mm256_add_epi16(luma, RoundedTerm(blue, 2, kCbToB - (2 << kYccScaleBits))))};
 }
 
-__m256i WidenHalf(__m128i bytes, int half)
+// One of luma, Cb and Cr of 16 pixels in 16-bit lanes: the pair (a, b)
+// weighed by (wa, wb), and big weighed by 2^15 + rest (as the pair (big,
+// big) by (2^14 + rest, 2^14)), each in one multiply-add, plus the
+// constant, shifted down by 16.
+__m256i WeighedSum(__m256i a, __m256i b, int wa, int wb, __m256i big, int rest, int constant)
 {
-    return _mm256_cvtepu8_epi32(half ? _mm_unpackhi_epi64(bytes, bytes) : bytes);
+    const __m256i pairWeights = Pair(wa, wb);
+    const __m256i bigWeights = Pair((1 << 14) + rest, 1 << 14);
+    const __m256i add = _mm256_set1_epi32(constant);
+    __m256i halves[2];
+    for (int half = 0; half < 2; ++half) {
+        const __m256i pairs = half ? _mm256_unpackhi_epi16(a, b) : _mm256_unpacklo_epi16(a, b);
+        const __m256i bigs = half ? _mm256_unpackhi_epi16(big, big) : _mm256_unpacklo_epi16(big, big);
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, pairWeights), add),
+                                             _mm256_madd_epi16(bigs, bigWeights));
+        halves[half] = _mm256_srai_epi32(sum, kYccScaleBits);
+    }
+    return _mm256_packs_epi32(halves[0], halves[1]);
+}
+
+__m256i WidenBytes(__m128i bytes)
+{
+    return _mm256_cvtepu8_epi16(bytes);
 }
 
 __m128i Mask(int block, int channel)
@@ -175,17 +177,15 @@ void PixelsToYCbCrRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, u
         const __m128i blocks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x)),
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 16)),
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 32))};
-        const __m128i red = Split(blocks, first), green = Split(blocks, 1), blue = Split(blocks, 2 - first);
-        __m256i luma[2], blueDiff[2], redDiff[2];
-        for (int half = 0; half < 2; ++half) {
-            const __m256i r = WidenHalf(red, half), g = WidenHalf(green, half), b = WidenHalf(blue, half);
-            luma[half] = Weighted(r, g, b, kRToY, kGToY, kBToY, kYccHalf);
-            blueDiff[half] = Weighted(r, g, b, -kRToCb, -kGToCb, kHalfWeight, kChromaOffset);
-            redDiff[half] = Weighted(r, g, b, kHalfWeight, -kGToCr, -kBToCr, kChromaOffset);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x), Saturate(luma[0], luma[1]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x), Saturate(blueDiff[0], blueDiff[1]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x), Saturate(redDiff[0], redDiff[1]));
+        const __m256i r = WidenBytes(Split(blocks, first)), g = WidenBytes(Split(blocks, 1)),
+                      b = WidenBytes(Split(blocks, 2 - first));
+        // The weights of 2^15 and more: green's of luma, blue's of Cb, red's of Cr.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x),
+                         SaturateWords(WeighedSum(r, b, kRToY, kBToY, g, kGToY - kHalfWeight, kYccHalf)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x),
+                         SaturateWords(WeighedSum(r, g, -kRToCb, -kGToCb, b, 0, kChromaOffset)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x),
+                         SaturateWords(WeighedSum(g, b, -kGToCr, -kBToCr, r, 0, kChromaOffset)));
     }
     PixelsToYCbCrRowScalar(in + 3 * x, order, y + x, cb + x, cr + x, width - x);
 }
