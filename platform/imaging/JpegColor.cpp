@@ -1,4 +1,5 @@
-// The plain versions of the JPEG colour conversion rows.
+// The plain versions of the JPEG colour conversion rows, and the choice of
+// version.
 #include "JpegColor.h"
 
 #include <algorithm>
@@ -62,15 +63,27 @@ void RgbToYCbCr(int r, int g, int b, uint8_t& y, uint8_t& cb, uint8_t& cr)
 }
 
 #if STROBIX_IMAGING_X86
-constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar, YCbCrToPixelsRowSse2,
-                                                           YCbCrToPixelsRowAvx2};
-constexpr KernelVersions<PixelsRowKernel> kPixelsVersions = {PixelsToYCbCrRowScalar, PixelsToYCbCrRowSse2,
-                                                             PixelsToYCbCrRowAvx2};
+constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar,
+                                                           YCbCrToPixelsRowSse2, YCbCrToPixelsRowAvx2};
+constexpr KernelVersions<PixelsRowKernel> kPixelsVersions = {PixelsToYCbCrRowScalar,
+                                                             PixelsToYCbCrRowSse2, PixelsToYCbCrRowAvx2};
+constexpr KernelVersions<YcckRowKernel> kYcckVersions = {YcckToCmykRowScalar, YcckToCmykRowSse2, YcckToCmykRowAvx2};
+constexpr KernelVersions<GreyRowKernel> kGreyVersions = {GreyToPixelsRowScalar,
+                                                         GreyToPixelsRowSse2, GreyToPixelsRowAvx2};
+constexpr KernelVersions<PixelsGreyKernel> kPixelsGreyVersions = {PixelsToGreyRowScalar,
+                                                                  PixelsToGreyRowSse2, PixelsToGreyRowAvx2};
+constexpr KernelVersions<CmykRowKernel> kCmykVersions = {CmykToYcckRowScalar, CmykToYcckRowSse2, CmykToYcckRowAvx2};
 #else
-constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar, YCbCrToPixelsRowScalar,
-                                                           YCbCrToPixelsRowScalar};
-constexpr KernelVersions<PixelsRowKernel> kPixelsVersions = {PixelsToYCbCrRowScalar, PixelsToYCbCrRowScalar,
-                                                             PixelsToYCbCrRowScalar};
+constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar,
+                                                           YCbCrToPixelsRowScalar, YCbCrToPixelsRowScalar};
+constexpr KernelVersions<PixelsRowKernel> kPixelsVersions = {PixelsToYCbCrRowScalar,
+                                                             PixelsToYCbCrRowScalar, PixelsToYCbCrRowScalar};
+constexpr KernelVersions<YcckRowKernel> kYcckVersions = {YcckToCmykRowScalar, YcckToCmykRowScalar, YcckToCmykRowScalar};
+constexpr KernelVersions<GreyRowKernel> kGreyVersions = {GreyToPixelsRowScalar,
+                                                         GreyToPixelsRowScalar, GreyToPixelsRowScalar};
+constexpr KernelVersions<PixelsGreyKernel> kPixelsGreyVersions = {PixelsToGreyRowScalar,
+                                                                  PixelsToGreyRowScalar, PixelsToGreyRowScalar};
+constexpr KernelVersions<CmykRowKernel> kCmykVersions = {CmykToYcckRowScalar, CmykToYcckRowScalar, CmykToYcckRowScalar};
 #endif
 
 }  // namespace
@@ -100,8 +113,8 @@ void YCbCrToPixelsRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* 
     }
 }
 
-void YcckToCmykRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k,
-                   uint8_t* out, int width)
+void YcckToCmykRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out,
+                         int width)
 {
     const YCbCrTerms& terms = Terms();
     for (int x = 0; x < width; ++x, out += 4) {
@@ -120,7 +133,7 @@ void PlanesToPixelsRow(const uint8_t* const* planes, int planeCount, uint8_t* ou
             *out++ = planes[c][x];
 }
 
-void GreyToPixelsRow(const uint8_t* grey, uint8_t* out, int width)
+void GreyToPixelsRowScalar(const uint8_t* grey, uint8_t* out, int width)
 {
     for (int x = 0; x < width; ++x, out += 3)
         out[0] = out[1] = out[2] = grey[x];
@@ -145,7 +158,7 @@ void PixelsToYCbCrRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y,
         RgbToYCbCr(in[first], in[1], in[2 - first], y[x], cb[x], cr[x]);
 }
 
-void PixelsToGreyRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
+void PixelsToGreyRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
 {
     const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
     for (int x = 0; x < width; ++x, in += 3)
@@ -153,12 +166,56 @@ void PixelsToGreyRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int wi
                                     kScaleBits);
 }
 
-void CmykToYcckRow(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
+void CmykToYcckRowScalar(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
 {
     for (int x = 0; x < width; ++x, in += 4) {
         RgbToYCbCr(255 - in[0], 255 - in[1], 255 - in[2], y[x], cb[x], cr[x]);
         k[x] = in[3];
     }
+}
+
+YcckRowKernel YcckToCmykRowKernel(KernelSet set)
+{
+    return kYcckVersions.For(set);
+}
+
+void YcckToCmykRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out, int width)
+{
+    static const YcckRowKernel chosen = YcckToCmykRowKernel(ChosenKernelSet());
+    chosen(y, cb, cr, k, out, width);
+}
+
+GreyRowKernel GreyToPixelsRowKernel(KernelSet set)
+{
+    return kGreyVersions.For(set);
+}
+
+void GreyToPixelsRow(const uint8_t* grey, uint8_t* out, int width)
+{
+    static const GreyRowKernel chosen = GreyToPixelsRowKernel(ChosenKernelSet());
+    chosen(grey, out, width);
+}
+
+PixelsGreyKernel PixelsToGreyRowKernel(KernelSet set)
+{
+    return kPixelsGreyVersions.For(set);
+}
+
+void PixelsToGreyRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
+{
+    static const PixelsGreyKernel chosen = PixelsToGreyRowKernel(ChosenKernelSet());
+    chosen(in, order, y, width);
+}
+
+CmykRowKernel CmykToYcckRowKernel(KernelSet set)
+{
+    return kCmykVersions.For(set);
+}
+
+void CmykToYcckRow(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
+{
+    static const CmykRowKernel chosen = CmykToYcckRowKernel(ChosenKernelSet());
+    chosen(in, y, cb, cr, k, width);
 }
 
 void PixelsToPlanesRow(const uint8_t* in, int planeCount, uint8_t* const* planes, int width)

@@ -1,4 +1,4 @@
-// The AVX2 versions of the YCbCr rows, 16 pixels per step, with the plain
+// The AVX2 versions of the colour rows, 16 pixels per step, with the plain
 // version's weights and rounding, in 16-bit lanes and word multiply-adds
 // (the weights of 2^15 and more split so that every factor fits 16 bits).
 // Both saturate by packing; pixels
@@ -148,6 +148,40 @@ __m128i Mask(int block, int channel)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks[block][channel].data()));
 }
 
+// Three channels of 16 pixels interleaved into 48 bytes.
+void StorePixels(__m128i first, __m128i second, __m128i third, uint8_t* out)
+{
+    for (int block = 0; block < 3; ++block) {
+        const __m128i pixels = _mm_or_si128(
+            _mm_or_si128(_mm_shuffle_epi8(first, Mask(block, 0)), _mm_shuffle_epi8(second, Mask(block, 1))),
+            _mm_shuffle_epi8(third, Mask(block, 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * block), pixels);
+    }
+}
+
+// Four channels of 16 pixels interleaved into 64 bytes.
+void StoreFourChannels(__m128i c0, __m128i c1, __m128i c2, __m128i c3, uint8_t* out)
+{
+    const __m128i low01 = _mm_unpacklo_epi8(c0, c1), high01 = _mm_unpackhi_epi8(c0, c1);
+    const __m128i low23 = _mm_unpacklo_epi8(c2, c3), high23 = _mm_unpackhi_epi8(c2, c3);
+    __m128i* blocks = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(blocks, _mm_unpacklo_epi16(low01, low23));
+    _mm_storeu_si128(blocks + 1, _mm_unpackhi_epi16(low01, low23));
+    _mm_storeu_si128(blocks + 2, _mm_unpacklo_epi16(high01, high23));
+    _mm_storeu_si128(blocks + 3, _mm_unpackhi_epi16(high01, high23));
+}
+
+// Byte c of each of 16 four-byte pixels (two vectors of eight) as words in
+// pixel order: packing works within each 128-bit half, the permutation puts
+// the halves in order.
+__m256i ChannelWords(__m256i low, __m256i high, int c)
+{
+    const __m256i mask = _mm256_set1_epi32(0xFF);
+    const __m256i words = _mm256_packus_epi32(_mm256_and_si256(_mm256_srli_epi32(low, 8 * c), mask),
+                                              _mm256_and_si256(_mm256_srli_epi32(high, 8 * c), mask));
+    return _mm256_permute4x64_epi64(words, 0xD8);
+}
+
 }  // namespace
 
 void YCbCrToPixelsRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
@@ -156,16 +190,73 @@ void YCbCrToPixelsRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr
     int x = 0;
     for (; x + kStep <= width; x += kStep) {
         const Channels c = Convert(y + x, cb + x, cr + x);
-        const __m128i first = order == JpegPixelOrder::Rgb ? c.r : c.b;
-        const __m128i third = order == JpegPixelOrder::Rgb ? c.b : c.r;
-        for (int block = 0; block < 3; ++block) {
-            const __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(first, Mask(block, 0)),
-                                                             _mm_shuffle_epi8(c.g, Mask(block, 1))),
-                                                _mm_shuffle_epi8(third, Mask(block, 2)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x + 16 * block), pixels);
-        }
+        if (order == JpegPixelOrder::Rgb)
+            StorePixels(c.r, c.g, c.b, out + 3 * x);
+        else
+            StorePixels(c.b, c.g, c.r, out + 3 * x);
     }
     YCbCrToPixelsRowScalar(y + x, cb + x, cr + x, out + 3 * x, width - x, order);
+}
+
+void YcckToCmykRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out,
+                       int width)
+{
+    const __m128i ones = _mm_set1_epi8(-1);
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const Channels c = Convert(y + x, cb + x, cr + x);
+        StoreFourChannels(_mm_xor_si128(c.r, ones), _mm_xor_si128(c.g, ones), _mm_xor_si128(c.b, ones),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + x)), out + 4 * x);
+    }
+    YcckToCmykRowScalar(y + x, cb + x, cr + x, k + x, out + 4 * x, width - x);
+}
+
+void GreyToPixelsRowAvx2(const uint8_t* grey, uint8_t* out, int width)
+{
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
+        StorePixels(g, g, g, out + 3 * x);
+    }
+    GreyToPixelsRowScalar(grey + x, out + 3 * x, width - x);
+}
+
+void PixelsToGreyRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
+{
+    const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const __m128i blocks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 16)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 32))};
+        const __m256i r = WidenBytes(Split(blocks, first)), g = WidenBytes(Split(blocks, 1)),
+                      b = WidenBytes(Split(blocks, 2 - first));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x),
+                         SaturateWords(WeighedSum(r, b, kRToY, kBToY, g, kGToY - kHalfWeight, kYccHalf)));
+    }
+    PixelsToGreyRowScalar(in + 3 * x, order, y + x, width - x);
+}
+
+// Each pixel's inverted C, M, Y are its red, green and blue.
+void CmykToYcckRowAvx2(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
+{
+    const __m256i colours = _mm256_set1_epi32(0x00FFFFFF);
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x + 32));
+        const __m256i invertedLow = _mm256_xor_si256(low, colours), invertedHigh = _mm256_xor_si256(high, colours);
+        const __m256i r = ChannelWords(invertedLow, invertedHigh, 0), g = ChannelWords(invertedLow, invertedHigh, 1),
+                      b = ChannelWords(invertedLow, invertedHigh, 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x),
+                         SaturateWords(WeighedSum(r, b, kRToY, kBToY, g, kGToY - kHalfWeight, kYccHalf)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x),
+                         SaturateWords(WeighedSum(r, g, -kRToCb, -kGToCb, b, 0, kChromaOffset)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x),
+                         SaturateWords(WeighedSum(g, b, -kGToCr, -kBToCr, r, 0, kChromaOffset)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(k + x), SaturateWords(ChannelWords(low, high, 3)));
+    }
+    CmykToYcckRowScalar(in + 4 * x, y + x, cb + x, cr + x, k + x, width - x);
 }
 
 void PixelsToYCbCrRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,

@@ -1,4 +1,4 @@
-// The SSE2 versions of the YCbCr rows, 16 pixels per step, with the plain
+// The SSE2 versions of the colour rows, 16 pixels per step, with the plain
 // version's weights and rounding. SSE2 multiplies 16-bit values only, so
 // each weight above 2^15 is split into a multiple of 2^16 (or 2^15), taken
 // as a shift, and a remainder, taken by the word multiply-add. Pixels of 48
@@ -105,6 +105,19 @@ struct Ycc {
     __m128i y, cb, cr;
 };
 
+// Luma of four pixels held as (c0, c1, c2, 0): the pair (c0, c2) in one
+// multiply-add, green's weight of 2^15 + 5702 as a shift and a second one.
+__m128i LumaOf(__m128i pixels, bool rgb)
+{
+    const __m128i outer = _mm_and_si128(pixels, _mm_set1_epi32(0x00FF00FF));
+    const __m128i green = _mm_and_si128(_mm_srli_epi32(pixels, 8), _mm_set1_epi32(0xFF));
+    const __m128i weights = rgb ? Pair(kRToY, kBToY) : Pair(kBToY, kRToY);
+    const __m128i y = _mm_add_epi32(
+        _mm_add_epi32(_mm_madd_epi16(outer, weights), _mm_madd_epi16(green, Pair(kGToY - kHalfWeight, 0))),
+        _mm_add_epi32(_mm_slli_epi32(green, 15), _mm_set1_epi32(kYccHalf)));
+    return _mm_srai_epi32(y, kYccScaleBits);
+}
+
 Ycc ToYcc(__m128i pixels, bool rgb)
 {
     const __m128i byteMask = _mm_set1_epi32(0xFF);
@@ -115,18 +128,26 @@ Ycc ToYcc(__m128i pixels, bool rgb)
     const __m128i c0 = _mm_and_si128(pixels, byteMask), c2 = _mm_srli_epi32(pixels, 16);
     const __m128i red = rgb ? c0 : c2, blue = rgb ? c2 : c0;
     const auto outerPair = [rgb](int wr, int wb) { return rgb ? Pair(wr, wb) : Pair(wb, wr); };
-    // The green weight of luma is 2^15 + 5702; blue's of Cb and red's of Cr
-    // are 2^15.
-    const __m128i y = _mm_add_epi32(
-        _mm_add_epi32(_mm_madd_epi16(outer, outerPair(kRToY, kBToY)), _mm_madd_epi16(green, Pair(kGToY - kHalfWeight, 0))),
-        _mm_add_epi32(_mm_slli_epi32(green, 15), _mm_set1_epi32(kYccHalf)));
+    // Blue's weight of Cb and red's of Cr are 2^15.
     const __m128i cb = _mm_add_epi32(
         _mm_add_epi32(_mm_madd_epi16(outer, outerPair(-kRToCb, 0)), _mm_madd_epi16(green, Pair(-kGToCb, 0))),
         _mm_add_epi32(_mm_slli_epi32(blue, 15), _mm_set1_epi32(kChromaOffset)));
     const __m128i cr = _mm_add_epi32(
         _mm_add_epi32(_mm_madd_epi16(outer, outerPair(0, -kBToCr)), _mm_madd_epi16(green, Pair(-kGToCr, 0))),
         _mm_add_epi32(_mm_slli_epi32(red, 15), _mm_set1_epi32(kChromaOffset)));
-    return {_mm_srai_epi32(y, kYccScaleBits), _mm_srai_epi32(cb, kYccScaleBits), _mm_srai_epi32(cr, kYccScaleBits)};
+    return {LumaOf(pixels, rgb), _mm_srai_epi32(cb, kYccScaleBits), _mm_srai_epi32(cr, kYccScaleBits)};
+}
+
+// Four channels of 16 pixels interleaved into 64 bytes.
+void StoreFourChannels(__m128i c0, __m128i c1, __m128i c2, __m128i c3, uint8_t* out)
+{
+    const __m128i low01 = _mm_unpacklo_epi8(c0, c1), high01 = _mm_unpackhi_epi8(c0, c1);
+    const __m128i low23 = _mm_unpacklo_epi8(c2, c3), high23 = _mm_unpackhi_epi8(c2, c3);
+    __m128i* blocks = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(blocks, _mm_unpacklo_epi16(low01, low23));
+    _mm_storeu_si128(blocks + 1, _mm_unpackhi_epi16(low01, low23));
+    _mm_storeu_si128(blocks + 2, _mm_unpacklo_epi16(high01, high23));
+    _mm_storeu_si128(blocks + 3, _mm_unpackhi_epi16(high01, high23));
 }
 
 }  // namespace
@@ -165,6 +186,67 @@ void PixelsToYCbCrRowSse2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, u
         _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x), sse2::SaturateBytes(redDiff));
     }
     PixelsToYCbCrRowScalar(in + 3 * x, order, y + x, cb + x, cr + x, width - x);
+}
+
+void YcckToCmykRowSse2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out,
+                       int width)
+{
+    const __m128i ones = _mm_set1_epi8(-1);
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const Channels c = Convert(y + x, cb + x, cr + x);
+        StoreFourChannels(_mm_xor_si128(c.r, ones), _mm_xor_si128(c.g, ones), _mm_xor_si128(c.b, ones), Load(k + x),
+                          out + 4 * x);
+    }
+    YcckToCmykRowScalar(y + x, cb + x, cr + x, k + x, out + 4 * x, width - x);
+}
+
+void GreyToPixelsRowSse2(const uint8_t* grey, uint8_t* out, int width)
+{
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const __m128i g = Load(grey + x);
+        StorePixels(g, g, g, out + 3 * x);
+    }
+    GreyToPixelsRowScalar(grey + x, out + 3 * x, width - x);
+}
+
+void PixelsToGreyRowSse2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
+{
+    const bool rgb = order == JpegPixelOrder::Rgb;
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        __m128i groups[4];
+        sse2::LoadThreeByteGroups(in + 3 * x, groups);
+        __m128i luma[4];
+        for (int g = 0; g < 4; ++g)
+            luma[g] = LumaOf(sse2::SpreadThree(groups[g]), rgb);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x), sse2::SaturateBytes(luma));
+    }
+    PixelsToGreyRowScalar(in + 3 * x, order, y + x, width - x);
+}
+
+// Each pixel's inverted C, M, Y are its red, green and blue.
+void CmykToYcckRowSse2(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
+{
+    const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        __m128i luma[4], blueDiff[4], redDiff[4], black[4];
+        for (int g = 0; g < 4; ++g) {
+            const __m128i pixels = Load(in + 4 * x + 16 * g);
+            const Ycc values = ToYcc(_mm_andnot_si128(pixels, colours), true);
+            luma[g] = values.y;
+            blueDiff[g] = values.cb;
+            redDiff[g] = values.cr;
+            black[g] = _mm_srli_epi32(pixels, 24);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x), sse2::SaturateBytes(luma));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x), sse2::SaturateBytes(blueDiff));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x), sse2::SaturateBytes(redDiff));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(k + x), sse2::SaturateBytes(black));
+    }
+    CmykToYcckRowScalar(in + 4 * x, y + x, cb + x, cr + x, k + x, width - x);
 }
 
 }  // namespace platform::imaging

@@ -175,6 +175,79 @@ TEST(JpegColor, PixelsToYCbCrVersionsAgreeAndFollowTheFormula)
 // The triangle filter: 9/16 of the sample itself, 3/16 of each of its two
 // nearer neighbours (across and along the row), 1/16 of the diagonal one,
 // the edges repeating the last sample.
+// YCCK is YCbCr of the inverted C, M, Y, with K as it is: both ways, every
+// version gives the plain one's bytes, which follow the formula.
+TEST(JpegColor, CmykAndYcckVersionsAgreeAndFollowTheFormula)
+{
+    for (int width : {0, 1, 15, 16, 17, 33, 1920}) {
+        const std::vector<uint8_t> y = RandomBytes(width, 4), cb = RandomBytes(width, 5), cr = RandomBytes(width, 6),
+                                   k = RandomBytes(width, 7), cmyk = RandomBytes(4 * width, 8);
+        std::vector<uint8_t> rgb(3 * width + 1);
+        im::YCbCrToPixelsRowKernel(im::KernelSet::Scalar)(y.data(), cb.data(), cr.data(), rgb.data(), width,
+                                                         im::JpegPixelOrder::Rgb);
+        for (im::YcckRowKernel kernel : Versions(im::YcckToCmykRowKernel)) {
+            std::vector<uint8_t> out(4 * width + 1, 0xA5);
+            kernel(y.data(), cb.data(), cr.data(), k.data(), out.data(), width);
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(out[4 * x + c], 255 - rgb[3 * x + c]) << "width " << width << " at " << x;
+                ASSERT_EQ(out[4 * x + 3], k[x]);
+            }
+            ASSERT_EQ(out[4 * width], 0xA5) << "wrote past the row";
+        }
+        std::vector<uint8_t> first;
+        for (im::CmykRowKernel kernel : Versions(im::CmykToYcckRowKernel)) {
+            std::vector<uint8_t> planes(4 * (width + 1), 0xA5);
+            uint8_t* out[4] = {planes.data(), planes.data() + width + 1, planes.data() + 2 * (width + 1),
+                               planes.data() + 3 * (width + 1)};
+            kernel(cmyk.data(), out[0], out[1], out[2], out[3], width);
+            for (int x = 0; x < width; ++x) {
+                const int r = 255 - cmyk[4 * x], g = 255 - cmyk[4 * x + 1], b = 255 - cmyk[4 * x + 2];
+                ASSERT_NEAR(out[0][x], 0.299 * r + 0.587 * g + 0.114 * b, 0.51);
+                ASSERT_NEAR(out[1][x], -0.16874 * r - 0.33126 * g + 0.5 * b + 128, 0.51);
+                ASSERT_NEAR(out[2][x], 0.5 * r - 0.41869 * g - 0.08131 * b + 128, 0.51);
+                ASSERT_EQ(out[3][x], cmyk[4 * x + 3]);
+            }
+            for (uint8_t* plane : out)
+                ASSERT_EQ(plane[width], 0xA5) << "wrote past the row";
+            if (first.empty())
+                first = planes;
+            ASSERT_EQ(planes, first) << "width " << width;
+        }
+    }
+}
+
+// Grey repeated into three channels, and the luma of pixels of either order.
+TEST(JpegColor, GreyVersionsAgreeAndFollowTheFormula)
+{
+    for (int width : {0, 1, 15, 16, 17, 33, 1920}) {
+        const std::vector<uint8_t> grey = RandomBytes(width, 10), in = RandomBytes(3 * width, 11);
+        for (im::GreyRowKernel kernel : Versions(im::GreyToPixelsRowKernel)) {
+            std::vector<uint8_t> out(3 * width + 1, 0xA5);
+            kernel(grey.data(), out.data(), width);
+            for (int x = 0; x < 3 * width; ++x)
+                ASSERT_EQ(out[x], grey[x / 3]) << "width " << width << " at " << x;
+            ASSERT_EQ(out[3 * width], 0xA5) << "wrote past the row";
+        }
+        for (im::JpegPixelOrder order : {im::JpegPixelOrder::Bgr, im::JpegPixelOrder::Rgb}) {
+            std::vector<uint8_t> first;
+            for (im::PixelsGreyKernel kernel : Versions(im::PixelsToGreyRowKernel)) {
+                std::vector<uint8_t> out(width + 1, 0xA5);
+                kernel(in.data(), order, out.data(), width);
+                for (int x = 0; x < width; ++x) {
+                    const bool rgb = order == im::JpegPixelOrder::Rgb;
+                    const int r = in[3 * x + (rgb ? 0 : 2)], g = in[3 * x + 1], b = in[3 * x + (rgb ? 2 : 0)];
+                    ASSERT_NEAR(out[x], 0.299 * r + 0.587 * g + 0.114 * b, 0.51) << "width " << width;
+                }
+                ASSERT_EQ(out[width], 0xA5) << "wrote past the row";
+                if (first.empty())
+                    first = out;
+                ASSERT_EQ(out, first) << "width " << width;
+            }
+        }
+    }
+}
+
 TEST(JpegUpsample, H2V2VersionsAgreeAndFollowTheTriangleFilter)
 {
     for (int width = 1; width <= 70; ++width) {
