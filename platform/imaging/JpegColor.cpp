@@ -73,6 +73,10 @@ constexpr KernelVersions<GreyRowKernel> kGreyVersions = {GreyToPixelsRowScalar,
 constexpr KernelVersions<PixelsGreyKernel> kPixelsGreyVersions = {PixelsToGreyRowScalar,
                                                                   PixelsToGreyRowSse2, PixelsToGreyRowAvx2};
 constexpr KernelVersions<CmykRowKernel> kCmykVersions = {CmykToYcckRowScalar, CmykToYcckRowSse2, CmykToYcckRowAvx2};
+constexpr KernelVersions<PlanesRowKernel> kPlanesVersions = {PlanesToPixelsRowScalar, PlanesToPixelsRowSse2,
+                                                             PlanesToPixelsRowAvx2};
+constexpr KernelVersions<PixelsPlanesKernel> kPixelsPlanesVersions = {PixelsToPlanesRowScalar,
+                                                                      PixelsToPlanesRowSse2, PixelsToPlanesRowAvx2};
 #else
 constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar,
                                                            YCbCrToPixelsRowScalar, YCbCrToPixelsRowScalar};
@@ -84,6 +88,10 @@ constexpr KernelVersions<GreyRowKernel> kGreyVersions = {GreyToPixelsRowScalar,
 constexpr KernelVersions<PixelsGreyKernel> kPixelsGreyVersions = {PixelsToGreyRowScalar,
                                                                   PixelsToGreyRowScalar, PixelsToGreyRowScalar};
 constexpr KernelVersions<CmykRowKernel> kCmykVersions = {CmykToYcckRowScalar, CmykToYcckRowScalar, CmykToYcckRowScalar};
+constexpr KernelVersions<PlanesRowKernel> kPlanesVersions = {PlanesToPixelsRowScalar, PlanesToPixelsRowScalar,
+                                                             PlanesToPixelsRowScalar};
+constexpr KernelVersions<PixelsPlanesKernel> kPixelsPlanesVersions = {PixelsToPlanesRowScalar,
+                                                                      PixelsToPlanesRowScalar, PixelsToPlanesRowScalar};
 #endif
 
 }  // namespace
@@ -126,11 +134,17 @@ void YcckToCmykRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
     }
 }
 
-void PlanesToPixelsRow(const uint8_t* const* planes, int planeCount, uint8_t* out, int width)
+void PlanesToPixelsColumns(const uint8_t* const* planes, int planeCount, uint8_t* out, int from, int to)
 {
-    for (int x = 0; x < width; ++x)
+    out += planeCount * from;
+    for (int x = from; x < to; ++x)
         for (int c = 0; c < planeCount; ++c)
             *out++ = planes[c][x];
+}
+
+void PlanesToPixelsRowScalar(const uint8_t* const* planes, int planeCount, uint8_t* out, int width)
+{
+    PlanesToPixelsColumns(planes, planeCount, out, 0, width);
 }
 
 void GreyToPixelsRowScalar(const uint8_t* grey, uint8_t* out, int width)
@@ -218,11 +232,39 @@ void CmykToYcckRow(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint
     chosen(in, y, cb, cr, k, width);
 }
 
+PlanesRowKernel PlanesToPixelsRowKernel(KernelSet set)
+{
+    return kPlanesVersions.For(set);
+}
+
+void PlanesToPixelsRow(const uint8_t* const* planes, int planeCount, uint8_t* out, int width)
+{
+    static const PlanesRowKernel chosen = PlanesToPixelsRowKernel(ChosenKernelSet());
+    chosen(planes, planeCount, out, width);
+}
+
+PixelsPlanesKernel PixelsToPlanesRowKernel(KernelSet set)
+{
+    return kPixelsPlanesVersions.For(set);
+}
+
 void PixelsToPlanesRow(const uint8_t* in, int planeCount, uint8_t* const* planes, int width)
 {
-    for (int x = 0; x < width; ++x)
+    static const PixelsPlanesKernel chosen = PixelsToPlanesRowKernel(ChosenKernelSet());
+    chosen(in, planeCount, planes, width);
+}
+
+void PixelsToPlanesColumns(const uint8_t* in, int planeCount, uint8_t* const* planes, int from, int to)
+{
+    in += planeCount * from;
+    for (int x = from; x < to; ++x)
         for (int c = 0; c < planeCount; ++c)
             planes[c][x] = *in++;
+}
+
+void PixelsToPlanesRowScalar(const uint8_t* in, int planeCount, uint8_t* const* planes, int width)
+{
+    PixelsToPlanesColumns(in, planeCount, planes, 0, width);
 }
 
 }  // namespace platform::imaging

@@ -29,6 +29,8 @@ YcckRowKernel YcckToCmykRowKernel(KernelSet set);
 void YcckToCmykRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k,
                    uint8_t* out, int width);
 // Interleaves planeCount rows (1 to 4) into pixels of planeCount bytes.
+using PlanesRowKernel = void (*)(const uint8_t* const* planes, int planeCount, uint8_t* out, int width);
+PlanesRowKernel PlanesToPixelsRowKernel(KernelSet set);
 void PlanesToPixelsRow(const uint8_t* const* planes, int planeCount, uint8_t* out, int width);
 // One grey row repeated into three-channel pixels.
 using GreyRowKernel = void (*)(const uint8_t* grey, uint8_t* out, int width);
@@ -48,6 +50,8 @@ using CmykRowKernel = void (*)(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8
 CmykRowKernel CmykToYcckRowKernel(KernelSet set);
 void CmykToYcckRow(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width);
 // Splits pixels of planeCount bytes into planeCount rows.
+using PixelsPlanesKernel = void (*)(const uint8_t* in, int planeCount, uint8_t* const* planes, int width);
+PixelsPlanesKernel PixelsToPlanesRowKernel(KernelSet set);
 void PixelsToPlanesRow(const uint8_t* in, int planeCount, uint8_t* const* planes, int width);
 
 }  // namespace platform::imaging

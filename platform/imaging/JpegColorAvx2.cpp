@@ -281,4 +281,40 @@ void PixelsToYCbCrRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, u
     PixelsToYCbCrRowScalar(in + 3 * x, order, y + x, cb + x, cr + x, width - x);
 }
 
+// Three and four planes have vector steps; other counts are the plain
+// version's.
+void PlanesToPixelsRowAvx2(const uint8_t* const* planes, int planeCount, uint8_t* out, int width)
+{
+    const auto load = [](const uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); };
+    int x = 0;
+    for (; (planeCount == 3 || planeCount == 4) && x + kStep <= width; x += kStep) {
+        if (planeCount == 3)
+            StorePixels(load(planes[0] + x), load(planes[1] + x), load(planes[2] + x), out + 3 * x);
+        else
+            StoreFourChannels(load(planes[0] + x), load(planes[1] + x), load(planes[2] + x), load(planes[3] + x),
+                              out + 4 * x);
+    }
+    PlanesToPixelsColumns(planes, planeCount, out, x, width);
+}
+
+void PixelsToPlanesRowAvx2(const uint8_t* in, int planeCount, uint8_t* const* planes, int width)
+{
+    int x = 0;
+    for (; (planeCount == 3 || planeCount == 4) && x + kStep <= width; x += kStep) {
+        if (planeCount == 3) {
+            const __m128i blocks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 16)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 32))};
+            for (int c = 0; c < 3; ++c)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[c] + x), Split(blocks, c));
+            continue;
+        }
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x + 32));
+        for (int c = 0; c < 4; ++c)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[c] + x), SaturateWords(ChannelWords(low, high, c)));
+    }
+    PixelsToPlanesColumns(in, planeCount, planes, x, width);
+}
+
 }  // namespace platform::imaging

@@ -53,5 +53,14 @@ void PixelsToGreyRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, in
 void CmykToYcckRowScalar(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width);
 void CmykToYcckRowSse2(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width);
 void CmykToYcckRowAvx2(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width);
+// The plain loops of the plane rows over the columns from <= x < to.
+void PlanesToPixelsColumns(const uint8_t* const* planes, int planeCount, uint8_t* out, int from, int to);
+void PixelsToPlanesColumns(const uint8_t* in, int planeCount, uint8_t* const* planes, int from, int to);
+void PlanesToPixelsRowScalar(const uint8_t* const* planes, int planeCount, uint8_t* out, int width);
+void PlanesToPixelsRowSse2(const uint8_t* const* planes, int planeCount, uint8_t* out, int width);
+void PlanesToPixelsRowAvx2(const uint8_t* const* planes, int planeCount, uint8_t* out, int width);
+void PixelsToPlanesRowScalar(const uint8_t* in, int planeCount, uint8_t* const* planes, int width);
+void PixelsToPlanesRowSse2(const uint8_t* in, int planeCount, uint8_t* const* planes, int width);
+void PixelsToPlanesRowAvx2(const uint8_t* in, int planeCount, uint8_t* const* planes, int width);
 
 }  // namespace platform::imaging

@@ -249,4 +249,44 @@ void CmykToYcckRowSse2(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, 
     CmykToYcckRowScalar(in + 4 * x, y + x, cb + x, cr + x, k + x, width - x);
 }
 
+// Three and four planes have vector steps; other counts are the plain
+// version's.
+void PlanesToPixelsRowSse2(const uint8_t* const* planes, int planeCount, uint8_t* out, int width)
+{
+    int x = 0;
+    for (; (planeCount == 3 || planeCount == 4) && x + kStep <= width; x += kStep) {
+        if (planeCount == 3)
+            StorePixels(Load(planes[0] + x), Load(planes[1] + x), Load(planes[2] + x), out + 3 * x);
+        else
+            StoreFourChannels(Load(planes[0] + x), Load(planes[1] + x), Load(planes[2] + x), Load(planes[3] + x),
+                              out + 4 * x);
+    }
+    PlanesToPixelsColumns(planes, planeCount, out, x, width);
+}
+
+void PixelsToPlanesRowSse2(const uint8_t* in, int planeCount, uint8_t* const* planes, int width)
+{
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    int x = 0;
+    for (; (planeCount == 3 || planeCount == 4) && x + kStep <= width; x += kStep) {
+        // Four groups of four pixels, each pixel in a 32-bit lane.
+        __m128i pixels[4];
+        if (planeCount == 3) {
+            sse2::LoadThreeByteGroups(in + 3 * x, pixels);
+            for (__m128i& group : pixels)
+                group = sse2::SpreadThree(group);
+        } else {
+            for (int g = 0; g < 4; ++g)
+                pixels[g] = Load(in + 4 * x + 16 * g);
+        }
+        for (int c = 0; c < planeCount; ++c) {
+            __m128i channel[4];
+            for (int g = 0; g < 4; ++g)
+                channel[g] = _mm_and_si128(_mm_srli_epi32(pixels[g], 8 * c), byteMask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[c] + x), sse2::SaturateBytes(channel));
+        }
+    }
+    PixelsToPlanesColumns(in, planeCount, planes, x, width);
+}
+
 }  // namespace platform::imaging

@@ -248,6 +248,39 @@ TEST(JpegColor, GreyVersionsAgreeAndFollowTheFormula)
     }
 }
 
+// Planes interleaved into pixels and split back, for every plane count.
+TEST(JpegColor, PlaneVersionsInterleaveAndSplit)
+{
+    for (int width : {0, 1, 15, 16, 17, 33, 1920})
+        for (int count = 1; count <= 4; ++count) {
+            std::vector<std::vector<uint8_t>> planes;
+            for (int c = 0; c < count; ++c)
+                planes.push_back(RandomBytes(width, 20 + c));
+            const uint8_t* in[4] = {};
+            for (int c = 0; c < count; ++c)
+                in[c] = planes[c].data();
+            for (im::PlanesRowKernel kernel : Versions(im::PlanesToPixelsRowKernel)) {
+                std::vector<uint8_t> pixels(count * width + 1, 0xA5);
+                kernel(in, count, pixels.data(), width);
+                for (int x = 0; x < count * width; ++x)
+                    ASSERT_EQ(pixels[x], planes[x % count][x / count]) << count << " planes, width " << width;
+                ASSERT_EQ(pixels[count * width], 0xA5) << "wrote past the row";
+                for (im::PixelsPlanesKernel split : Versions(im::PixelsToPlanesRowKernel)) {
+                    std::vector<std::vector<uint8_t>> back(count, std::vector<uint8_t>(width + 1, 0xA5));
+                    uint8_t* out[4] = {};
+                    for (int c = 0; c < count; ++c)
+                        out[c] = back[c].data();
+                    split(pixels.data(), count, out, width);
+                    for (int c = 0; c < count; ++c) {
+                        ASSERT_EQ(back[c][width], 0xA5) << "wrote past the row";
+                        back[c].pop_back();
+                        ASSERT_EQ(back[c], planes[c]) << count << " planes, width " << width;
+                    }
+                }
+            }
+        }
+}
+
 TEST(JpegUpsample, H2V2VersionsAgreeAndFollowTheTriangleFilter)
 {
     for (int width = 1; width <= 70; ++width) {
