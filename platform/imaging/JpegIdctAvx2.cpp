@@ -3,15 +3,10 @@
 // block is transposed, the row pass transforms all rows at once, and a
 // second transposition brings the samples back into rows.
 //
-// Each pass multiplies pairs of 16-bit inputs by pairs of constants in one
-// word multiply-add (the transform's products regrouped so that every
-// constant fits 16 bits), which is exact while every input of a pass lies
-// within +-2^14 - 1: the sums of two inputs the odd part pairs then fit 16
-// bits too, and no 32-bit sum can wrap. The blocks of conforming files stay
-// far inside; a block whose dequantised coefficients or column results do
-// not takes the 32-bit multiplies of the shared transform instead, so that
-// every block gives the plain version's samples. This file alone is built
-// with -mavx2.
+// Each pass takes the paired transform (JpegIdctKernels.h) where the
+// block's values allow it, the 32-bit multiplies of the shared transform
+// otherwise, so that every block gives the plain version's samples. This
+// file alone is built with -mavx2.
 #include <immintrin.h>
 
 #include "JpegIdctKernels.h"
@@ -134,49 +129,22 @@ __m256i Weights(int16_t first, int16_t second)
                                                   static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16));
 }
 
-Lanes MultiplyAdd(__m256i pairs, int16_t first, int16_t second)
-{
-    return {_mm256_madd_epi16(pairs, Weights(first, second))};
-}
-
-// The shared transform (JpegIdctKernels.h) with its products grouped by
-// the inputs they weigh: the same sums, term for term.
-void PairedTransform8(const Lanes in[8], Lanes out[8])
-{
-    // Even part.
-    const __m256i p04 = Pair(in[0], in[4]), p26 = Pair(in[2], in[6]);
-    const Lanes tmp0 = MultiplyAdd(p04, 1 << kIdctConstBits, 1 << kIdctConstBits);
-    const Lanes tmp1 = MultiplyAdd(p04, 1 << kIdctConstBits, -(1 << kIdctConstBits));
-    const Lanes tmp2 = MultiplyAdd(p26, 4433, 4433 - 15137);
-    const Lanes tmp3 = MultiplyAdd(p26, 4433 + 6270, 4433);
-    const Lanes tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3, tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
-
-    // Odd part: z5 spread over the sums in7 + in3 and in5 + in1.
-    const __m256i sums = Pair(in[7] + in[3], in[5] + in[1]);
-    const Lanes z3 = MultiplyAdd(sums, 9633 - 16069, 9633);
-    const Lanes z4 = MultiplyAdd(sums, 9633, 9633 - 3196);
-    const __m256i p71 = Pair(in[7], in[1]), p53 = Pair(in[5], in[3]);
-    const Lanes o0 = MultiplyAdd(p71, 2446 - 7373, -7373) + z3;
-    const Lanes o3 = MultiplyAdd(p71, -7373, 12299 - 7373) + z4;
-    const Lanes o1 = MultiplyAdd(p53, 16819 - 20995, -20995) + z4;
-    const Lanes o2 = MultiplyAdd(p53, -20995, 25172 - 20995) + z3;
-
-    out[0] = tmp10 + o3;
-    out[7] = tmp10 - o3;
-    out[1] = tmp11 + o2;
-    out[6] = tmp11 - o2;
-    out[2] = tmp12 + o1;
-    out[5] = tmp12 - o1;
-    out[3] = tmp13 + o0;
-    out[4] = tmp13 - o0;
-}
+// The word operations the paired transform takes.
+struct PairedOps {
+    using Value = Lanes;
+    static __m256i PairOf(Lanes a, Lanes b) { return Pair(a, b); }
+    static Lanes MultiplyAdd(__m256i pairs, int16_t first, int16_t second)
+    {
+        return {_mm256_madd_epi16(pairs, Weights(first, second))};
+    }
+};
 
 // One pass: the paired transform when every input was in its range, else
 // the shared one.
 void TransformPass(const Lanes in[8], Lanes out[8], bool paired)
 {
     if (paired)
-        PairedTransform8(in, out);
+        PairedTransform8<PairedOps>(in, out);
     else
         InverseTransform8(in, out);
 }

@@ -1,7 +1,9 @@
 // The SSE2 version of the inverse DCT: a block is eight rows of two vectors
 // of four 32-bit lanes. The column pass transforms four columns at once, the
 // block is transposed, the row pass transforms four rows at once, and a
-// second transposition brings the samples back into rows.
+// second transposition brings the samples back into rows. Each pass takes
+// the paired transform (JpegIdctKernels.h) where the block's values allow
+// it, the shared transform's 32-bit multiplies otherwise.
 #include "JpegIdctKernels.h"
 #include "Sse2Lanes.h"
 
@@ -45,11 +47,49 @@ void StoreFlat(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdif
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row * stride), samples);
 }
 
-void TransformColumns(Block& b, int bits)
+// The word operations the paired transform takes: a lane of (low word of
+// a, low word of b), and its multiply-add by two constants.
+struct PairedOps {
+    using Value = Lanes;
+    static __m128i PairOf(Lanes a, Lanes b)
+    {
+        return _mm_or_si128(_mm_and_si128(a.v, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(b.v, 16));
+    }
+    static Lanes MultiplyAdd(__m128i pairs, int16_t first, int16_t second)
+    {
+        const auto weights = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(first)) |
+                                                  static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16);
+        return {_mm_madd_epi16(pairs, _mm_set1_epi32(weights))};
+    }
+};
+
+// Each value + 2^14 or-ed into accumulated: a value outside -2^14 ...
+// 2^14 - 1 sets a bit above the low 15.
+__m128i OutsidePairedRange(__m128i accumulated, const Block& b)
+{
+    const __m128i offset = _mm_set1_epi32(1 << 14);
+    for (int i = 0; i < 8; ++i)
+        accumulated = _mm_or_si128(accumulated, _mm_or_si128(_mm_add_epi32(b.left[i].v, offset),
+                                                             _mm_add_epi32(b.right[i].v, offset)));
+    return accumulated;
+}
+
+bool WithinPairedRange(__m128i accumulated)
+{
+    const __m128i high = _mm_and_si128(accumulated, _mm_set1_epi32(~0x7FFF));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// One pass over both halves, descaled by bits: the paired transform when
+// every input is in its range, else the shared one.
+void TransformPass(Block& b, int bits, bool paired)
 {
     Lanes result[8];
     for (Lanes* half : {b.left, b.right}) {
-        InverseTransform8(half, result);
+        if (paired)
+            PairedTransform8<PairedOps>(half, result);
+        else
+            InverseTransform8(half, result);
         for (int i = 0; i < 8; ++i)
             half[i] = sse2::Descale(result[i], bits);
     }
@@ -79,9 +119,11 @@ void DctQuantInv8x8Sse2(const int16_t* block, const uint16_t* quant, uint8_t* ou
     Block b;
     for (int row = 0; row < 8; ++row)
         Dequantise(block + 8 * row, quant + 8 * row, b.left[row], b.right[row]);
-    TransformColumns(b, kIdctConstBits - kIdctPassBits);
+    __m128i outside = OutsidePairedRange(_mm_setzero_si128(), b);
+    TransformPass(b, kIdctConstBits - kIdctPassBits, WithinPairedRange(outside));
+    outside = OutsidePairedRange(outside, b);
     sse2::Transpose(b);
-    TransformColumns(b, kIdctConstBits + kIdctPassBits + 3);
+    TransformPass(b, kIdctConstBits + kIdctPassBits + 3, WithinPairedRange(outside));
     sse2::Transpose(b);
     StoreRows(b, out, stride);
 }
