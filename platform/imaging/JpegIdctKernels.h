@@ -1,9 +1,9 @@
 #pragma once
 // The versions of the inverse DCT kernel (JpegIdct.h) and the transform they
-// share. Both work in 32-bit modular arithmetic (the plain version on
-// unsigned values, the vector version in 32-bit lanes), so they give the same
-// samples for every input; no coefficient of a valid file comes near the
-// range where the arithmetic wraps.
+// share. All work in 32-bit modular arithmetic (the plain version on
+// unsigned values, the vector versions in 32-bit lanes), so they give the
+// same samples for every input; no coefficient of a valid file comes near
+// the range where the arithmetic wraps.
 #include <cstddef>
 #include <cstdint>
 
