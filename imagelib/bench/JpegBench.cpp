@@ -1,6 +1,7 @@
 // The JPEG codec beside libjpeg-turbo (its TurboJPEG interface, SIMD as the
 // library chooses; JSIMD_FORCENONE=1 in the environment makes it its plain
-// C build, as STROBIX_SCALAR=1 does for our kernels) on one 1920 x 1080
+// C build, as STROBIX_SCALAR=1 does for our kernels, and JSIMD_FORCESSE2=1
+// its SSE2 build, as STROBIX_SSE2=1 does for ours) on one 1920 x 1080
 // picture: decoding a baseline 4:2:0 quality 75 file and its progressive
 // form into B, G, R, and encoding B, G, R pixels at quality 75, 4:2:0.
 // Both decoders use the accurate integer DCT and triangle up-sampling.

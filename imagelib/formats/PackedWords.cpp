@@ -8,7 +8,9 @@
 
 namespace pixio {
 
-#if STROBIX_PIXIO_AVX2
+#if STROBIX_PIXIO_X86
+size_t UnpackFourSse2(const uint8_t* words, size_t count, bool swapped,
+                      const FourChannelShifts& shifts, uint8_t* out);
 size_t UnpackFourAvx2(const uint8_t* words, size_t count, bool swapped,
                       const FourChannelShifts& shifts, uint8_t* out);
 #endif
@@ -110,12 +112,14 @@ FourChannelShifts EightBitShifts(const UnpackOrder& order, int packing)
 
 FourChannelKernel UnpackFourKernel(imaging::KernelSet set)
 {
-#if STROBIX_PIXIO_AVX2
-    if (set == imaging::KernelSet::Vector && imaging::VectorKernelsAvailable())
-        return UnpackFourAvx2;
+#if STROBIX_PIXIO_X86
+    constexpr imaging::KernelVersions<FourChannelKernel> kVersions = {UnpackFourScalar, UnpackFourSse2,
+                                                                      UnpackFourAvx2};
+#else
+    constexpr imaging::KernelVersions<FourChannelKernel> kVersions = {UnpackFourScalar, UnpackFourScalar,
+                                                                      UnpackFourScalar};
 #endif
-    (void)set;
-    return UnpackFourScalar;
+    return kVersions.For(set);
 }
 
 bool UnpackOrderFor(TCOLORMODEL stored, TCOLORMODEL target, UnpackOrder& order)

@@ -72,12 +72,11 @@ TEST(PackedWordKernels, EveryKernelGivesTheTopBitsInOrder)
                         const Bytes words =
                             RandomWords(count, static_cast<uint32_t>(count * 7 + 1));
                         const Bytes expected = Expected(words, swapped, packing, order);
-                        EXPECT_EQ(Unpacked(KernelSet::Scalar, words, swapped, shifts), expected)
-                            << "scalar " << stored << "->" << target << " packing " << packing
-                            << " swapped " << swapped << " count " << count;
-                        EXPECT_EQ(Unpacked(KernelSet::Vector, words, swapped, shifts), expected)
-                            << "vector " << stored << "->" << target << " packing " << packing
-                            << " swapped " << swapped << " count " << count;
+                        for (KernelSet set : platform::imaging::AvailableKernelSets())
+                            EXPECT_EQ(Unpacked(set, words, swapped, shifts), expected)
+                                << platform::imaging::KernelSetName(set) << " " << stored << "->"
+                                << target << " packing " << packing << " swapped " << swapped
+                                << " count " << count;
                     }
                 }
             }

@@ -5,17 +5,17 @@
 namespace platform::imaging {
 namespace {
 
-#if STROBIX_IMAGING_AVX2
-constexpr BgrxRowPairKernel kVectorKernel = BgrxRowPairAvx2;
+#if STROBIX_IMAGING_X86
+constexpr KernelVersions<BgrxRowPairKernel> kVersions = {BgrxRowPairScalar, BgrxRowPairSse2, BgrxRowPairAvx2};
 #else
-constexpr BgrxRowPairKernel kVectorKernel = BgrxRowPairScalar;
+constexpr KernelVersions<BgrxRowPairKernel> kVersions = {BgrxRowPairScalar, BgrxRowPairScalar, BgrxRowPairScalar};
 #endif
 
 }  // namespace
 
 BgrxRowPairKernel BgrxToYuv420Kernel(KernelSet set)
 {
-    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorKernel : BgrxRowPairScalar;
+    return kVersions.For(set);
 }
 
 void BgrxToYuv420(const BgrxPicture& picture, const Yuv420Planes& planes)

@@ -19,6 +19,8 @@ constexpr int32_t kChromaBias = (128 << kChromaShift) + (1 << (kChromaShift - 1)
 
 void BgrxRowPairScalar(const uint8_t* top, const uint8_t* bottom, int width, uint8_t* yTop, uint8_t* yBottom,
                        uint8_t* u, uint8_t* v);
+void BgrxRowPairSse2(const uint8_t* top, const uint8_t* bottom, int width, uint8_t* yTop, uint8_t* yBottom,
+                     uint8_t* u, uint8_t* v);
 void BgrxRowPairAvx2(const uint8_t* top, const uint8_t* bottom, int width, uint8_t* yTop, uint8_t* yBottom,
                      uint8_t* u, uint8_t* v);
 

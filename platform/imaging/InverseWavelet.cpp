@@ -7,18 +7,21 @@ namespace {
 
 constexpr InverseWaveletKernels kScalar = {InverseRows53Scalar, InverseColumns53Scalar,
                                            InverseRows97Scalar, InverseColumns97Scalar};
-#if STROBIX_IMAGING_AVX2
-constexpr InverseWaveletKernels kVector = {InverseRows53Avx2, InverseColumns53Avx2, InverseRows97Avx2,
-                                           InverseColumns97Avx2};
+#if STROBIX_IMAGING_X86
+constexpr InverseWaveletKernels kSse2 = {InverseRows53Sse2, InverseColumns53Sse2, InverseRows97Sse2,
+                                         InverseColumns97Sse2};
+constexpr InverseWaveletKernels kAvx2 = {InverseRows53Avx2, InverseColumns53Avx2, InverseRows97Avx2,
+                                         InverseColumns97Avx2};
+constexpr KernelVersions<const InverseWaveletKernels*> kVersions = {&kScalar, &kSse2, &kAvx2};
 #else
-constexpr InverseWaveletKernels kVector = kScalar;
+constexpr KernelVersions<const InverseWaveletKernels*> kVersions = {&kScalar, &kScalar, &kScalar};
 #endif
 
 }  // namespace
 
 const InverseWaveletKernels& InverseWaveletKernelsFor(KernelSet set)
 {
-    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVector : kScalar;
+    return *kVersions.For(set);
 }
 
 const InverseWaveletKernels& ChosenInverseWaveletKernels()

@@ -28,12 +28,20 @@ void InverseRows97Scalar(float* plane, size_t stride, size_t width, size_t heigh
 void InverseColumns97Scalar(float* plane, size_t stride, size_t width, size_t height,
                             bool oddStart, float* scratch);
 
+void InverseRows53Sse2(int32_t* plane, size_t stride, size_t width, size_t height, bool oddStart,
+                       int32_t* scratch);
 void InverseRows53Avx2(int32_t* plane, size_t stride, size_t width, size_t height, bool oddStart,
                        int32_t* scratch);
+void InverseColumns53Sse2(int32_t* plane, size_t stride, size_t width, size_t height, bool oddStart,
+                          int32_t* scratch);
 void InverseColumns53Avx2(int32_t* plane, size_t stride, size_t width, size_t height, bool oddStart,
                           int32_t* scratch);
+void InverseRows97Sse2(float* plane, size_t stride, size_t width, size_t height, bool oddStart,
+                       float* scratch);
 void InverseRows97Avx2(float* plane, size_t stride, size_t width, size_t height, bool oddStart,
                        float* scratch);
+void InverseColumns97Sse2(float* plane, size_t stride, size_t width, size_t height, bool oddStart,
+                          float* scratch);
 void InverseColumns97Avx2(float* plane, size_t stride, size_t width, size_t height, bool oddStart,
                           float* scratch);
 

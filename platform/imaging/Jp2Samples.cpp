@@ -7,18 +7,21 @@ namespace {
 
 constexpr Jp2SampleKernels kScalar = {InverseRctScalar, InverseIctScalar, ToBytesScalar,
                                       FloatsToBytesScalar, RctToBgrScalar,   IctToBgrScalar};
-#if STROBIX_IMAGING_AVX2
-constexpr Jp2SampleKernels kVector = {InverseRctAvx2, InverseIctAvx2, ToBytesAvx2,
-                                      FloatsToBytesAvx2, RctToBgrAvx2,   IctToBgrAvx2};
+#if STROBIX_IMAGING_X86
+constexpr Jp2SampleKernels kSse2 = {InverseRctSse2,    InverseIctSse2, ToBytesSse2,
+                                    FloatsToBytesSse2, RctToBgrSse2,   IctToBgrSse2};
+constexpr Jp2SampleKernels kAvx2 = {InverseRctAvx2,    InverseIctAvx2, ToBytesAvx2,
+                                    FloatsToBytesAvx2, RctToBgrAvx2,   IctToBgrAvx2};
+constexpr KernelVersions<const Jp2SampleKernels*> kVersions = {&kScalar, &kSse2, &kAvx2};
 #else
-constexpr Jp2SampleKernels kVector = kScalar;
+constexpr KernelVersions<const Jp2SampleKernels*> kVersions = {&kScalar, &kScalar, &kScalar};
 #endif
 
 }  // namespace
 
 const Jp2SampleKernels& Jp2SampleKernelsFor(KernelSet set)
 {
-    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVector : kScalar;
+    return *kVersions.For(set);
 }
 
 const Jp2SampleKernels& ChosenJp2SampleKernels()

@@ -31,11 +31,17 @@ void FloatsToBytesScalar(const float* in, size_t count, unsigned precision, uint
 void RctToBgrScalar(const int32_t* c0, const int32_t* c1, const int32_t* c2, size_t count, uint8_t* out);
 void IctToBgrScalar(const float* c0, const float* c1, const float* c2, size_t count, uint8_t* out);
 
+void InverseRctSse2(int32_t* c0, int32_t* c1, int32_t* c2, size_t count);
 void InverseRctAvx2(int32_t* c0, int32_t* c1, int32_t* c2, size_t count);
+void InverseIctSse2(float* c0, float* c1, float* c2, size_t count);
 void InverseIctAvx2(float* c0, float* c1, float* c2, size_t count);
+void ToBytesSse2(const int32_t* in, size_t count, unsigned precision, uint8_t* out, size_t step);
 void ToBytesAvx2(const int32_t* in, size_t count, unsigned precision, uint8_t* out, size_t step);
+void FloatsToBytesSse2(const float* in, size_t count, unsigned precision, uint8_t* out, size_t step);
 void FloatsToBytesAvx2(const float* in, size_t count, unsigned precision, uint8_t* out, size_t step);
+void RctToBgrSse2(const int32_t* c0, const int32_t* c1, const int32_t* c2, size_t count, uint8_t* out);
 void RctToBgrAvx2(const int32_t* c0, const int32_t* c1, const int32_t* c2, size_t count, uint8_t* out);
+void IctToBgrSse2(const float* c0, const float* c1, const float* c2, size_t count, uint8_t* out);
 void IctToBgrAvx2(const float* c0, const float* c1, const float* c2, size_t count, uint8_t* out);
 
 }  // namespace platform::imaging

@@ -16,4 +16,16 @@ inline constexpr uint8_t kJpegNaturalOrder[kJpegBlockSize] = {
     35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,  //
     58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
+// kJpegZigzagOrder[n]: the zig-zag position of the coefficient at natural
+// position n (the inverse of kJpegNaturalOrder).
+inline constexpr auto kJpegZigzagOrder = [] {
+    struct Order {
+        uint8_t at[kJpegBlockSize];
+        constexpr uint8_t operator[](int n) const { return at[n]; }
+    } order{};
+    for (int k = 0; k < kJpegBlockSize; ++k)
+        order.at[kJpegNaturalOrder[k]] = static_cast<uint8_t>(k);
+    return order;
+}();
+
 }  // namespace platform::imaging

@@ -1,4 +1,5 @@
-// The plain versions of the JPEG colour conversion rows.
+// The plain versions of the JPEG colour conversion rows, and the choice of
+// version.
 #include "JpegColor.h"
 
 #include <algorithm>
@@ -61,19 +62,43 @@ void RgbToYCbCr(int r, int g, int b, uint8_t& y, uint8_t& cb, uint8_t& cr)
     cr = static_cast<uint8_t>((kHalfWeight * r - kGToCr * g - kBToCr * b + kChromaOffset) >> kScaleBits);
 }
 
-#if STROBIX_IMAGING_AVX2
-constexpr YCbCrRowKernel kVectorKernel = YCbCrToPixelsRowAvx2;
-constexpr PixelsRowKernel kVectorPixelsKernel = PixelsToYCbCrRowAvx2;
+#if STROBIX_IMAGING_X86
+constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar,
+                                                           YCbCrToPixelsRowSse2, YCbCrToPixelsRowAvx2};
+constexpr KernelVersions<PixelsRowKernel> kPixelsVersions = {PixelsToYCbCrRowScalar,
+                                                             PixelsToYCbCrRowSse2, PixelsToYCbCrRowAvx2};
+constexpr KernelVersions<YcckRowKernel> kYcckVersions = {YcckToCmykRowScalar, YcckToCmykRowSse2, YcckToCmykRowAvx2};
+constexpr KernelVersions<GreyRowKernel> kGreyVersions = {GreyToPixelsRowScalar,
+                                                         GreyToPixelsRowSse2, GreyToPixelsRowAvx2};
+constexpr KernelVersions<PixelsGreyKernel> kPixelsGreyVersions = {PixelsToGreyRowScalar,
+                                                                  PixelsToGreyRowSse2, PixelsToGreyRowAvx2};
+constexpr KernelVersions<CmykRowKernel> kCmykVersions = {CmykToYcckRowScalar, CmykToYcckRowSse2, CmykToYcckRowAvx2};
+constexpr KernelVersions<PlanesRowKernel> kPlanesVersions = {PlanesToPixelsRowScalar, PlanesToPixelsRowSse2,
+                                                             PlanesToPixelsRowAvx2};
+constexpr KernelVersions<PixelsPlanesKernel> kPixelsPlanesVersions = {PixelsToPlanesRowScalar,
+                                                                      PixelsToPlanesRowSse2, PixelsToPlanesRowAvx2};
 #else
-constexpr YCbCrRowKernel kVectorKernel = YCbCrToPixelsRowScalar;
-constexpr PixelsRowKernel kVectorPixelsKernel = PixelsToYCbCrRowScalar;
+constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar,
+                                                           YCbCrToPixelsRowScalar, YCbCrToPixelsRowScalar};
+constexpr KernelVersions<PixelsRowKernel> kPixelsVersions = {PixelsToYCbCrRowScalar,
+                                                             PixelsToYCbCrRowScalar, PixelsToYCbCrRowScalar};
+constexpr KernelVersions<YcckRowKernel> kYcckVersions = {YcckToCmykRowScalar, YcckToCmykRowScalar, YcckToCmykRowScalar};
+constexpr KernelVersions<GreyRowKernel> kGreyVersions = {GreyToPixelsRowScalar,
+                                                         GreyToPixelsRowScalar, GreyToPixelsRowScalar};
+constexpr KernelVersions<PixelsGreyKernel> kPixelsGreyVersions = {PixelsToGreyRowScalar,
+                                                                  PixelsToGreyRowScalar, PixelsToGreyRowScalar};
+constexpr KernelVersions<CmykRowKernel> kCmykVersions = {CmykToYcckRowScalar, CmykToYcckRowScalar, CmykToYcckRowScalar};
+constexpr KernelVersions<PlanesRowKernel> kPlanesVersions = {PlanesToPixelsRowScalar, PlanesToPixelsRowScalar,
+                                                             PlanesToPixelsRowScalar};
+constexpr KernelVersions<PixelsPlanesKernel> kPixelsPlanesVersions = {PixelsToPlanesRowScalar,
+                                                                      PixelsToPlanesRowScalar, PixelsToPlanesRowScalar};
 #endif
 
 }  // namespace
 
 YCbCrRowKernel YCbCrToPixelsRowKernel(KernelSet set)
 {
-    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorKernel : YCbCrToPixelsRowScalar;
+    return kYCbCrVersions.For(set);
 }
 
 void YCbCrToPixelsRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
@@ -96,8 +121,8 @@ void YCbCrToPixelsRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* 
     }
 }
 
-void YcckToCmykRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k,
-                   uint8_t* out, int width)
+void YcckToCmykRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out,
+                         int width)
 {
     const YCbCrTerms& terms = Terms();
     for (int x = 0; x < width; ++x, out += 4) {
@@ -109,14 +134,20 @@ void YcckToCmykRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const
     }
 }
 
-void PlanesToPixelsRow(const uint8_t* const* planes, int planeCount, uint8_t* out, int width)
+void PlanesToPixelsColumns(const uint8_t* const* planes, int planeCount, uint8_t* out, int from, int to)
 {
-    for (int x = 0; x < width; ++x)
+    out += planeCount * from;
+    for (int x = from; x < to; ++x)
         for (int c = 0; c < planeCount; ++c)
             *out++ = planes[c][x];
 }
 
-void GreyToPixelsRow(const uint8_t* grey, uint8_t* out, int width)
+void PlanesToPixelsRowScalar(const uint8_t* const* planes, int planeCount, uint8_t* out, int width)
+{
+    PlanesToPixelsColumns(planes, planeCount, out, 0, width);
+}
+
+void GreyToPixelsRowScalar(const uint8_t* grey, uint8_t* out, int width)
 {
     for (int x = 0; x < width; ++x, out += 3)
         out[0] = out[1] = out[2] = grey[x];
@@ -124,7 +155,7 @@ void GreyToPixelsRow(const uint8_t* grey, uint8_t* out, int width)
 
 PixelsRowKernel PixelsToYCbCrRowKernel(KernelSet set)
 {
-    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorPixelsKernel : PixelsToYCbCrRowScalar;
+    return kPixelsVersions.For(set);
 }
 
 void PixelsToYCbCrRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr, int width)
@@ -141,7 +172,7 @@ void PixelsToYCbCrRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y,
         RgbToYCbCr(in[first], in[1], in[2 - first], y[x], cb[x], cr[x]);
 }
 
-void PixelsToGreyRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
+void PixelsToGreyRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
 {
     const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
     for (int x = 0; x < width; ++x, in += 3)
@@ -149,7 +180,7 @@ void PixelsToGreyRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int wi
                                     kScaleBits);
 }
 
-void CmykToYcckRow(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
+void CmykToYcckRowScalar(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
 {
     for (int x = 0; x < width; ++x, in += 4) {
         RgbToYCbCr(255 - in[0], 255 - in[1], 255 - in[2], y[x], cb[x], cr[x]);
@@ -157,11 +188,83 @@ void CmykToYcckRow(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint
     }
 }
 
+YcckRowKernel YcckToCmykRowKernel(KernelSet set)
+{
+    return kYcckVersions.For(set);
+}
+
+void YcckToCmykRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out, int width)
+{
+    static const YcckRowKernel chosen = YcckToCmykRowKernel(ChosenKernelSet());
+    chosen(y, cb, cr, k, out, width);
+}
+
+GreyRowKernel GreyToPixelsRowKernel(KernelSet set)
+{
+    return kGreyVersions.For(set);
+}
+
+void GreyToPixelsRow(const uint8_t* grey, uint8_t* out, int width)
+{
+    static const GreyRowKernel chosen = GreyToPixelsRowKernel(ChosenKernelSet());
+    chosen(grey, out, width);
+}
+
+PixelsGreyKernel PixelsToGreyRowKernel(KernelSet set)
+{
+    return kPixelsGreyVersions.For(set);
+}
+
+void PixelsToGreyRow(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
+{
+    static const PixelsGreyKernel chosen = PixelsToGreyRowKernel(ChosenKernelSet());
+    chosen(in, order, y, width);
+}
+
+CmykRowKernel CmykToYcckRowKernel(KernelSet set)
+{
+    return kCmykVersions.For(set);
+}
+
+void CmykToYcckRow(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
+{
+    static const CmykRowKernel chosen = CmykToYcckRowKernel(ChosenKernelSet());
+    chosen(in, y, cb, cr, k, width);
+}
+
+PlanesRowKernel PlanesToPixelsRowKernel(KernelSet set)
+{
+    return kPlanesVersions.For(set);
+}
+
+void PlanesToPixelsRow(const uint8_t* const* planes, int planeCount, uint8_t* out, int width)
+{
+    static const PlanesRowKernel chosen = PlanesToPixelsRowKernel(ChosenKernelSet());
+    chosen(planes, planeCount, out, width);
+}
+
+PixelsPlanesKernel PixelsToPlanesRowKernel(KernelSet set)
+{
+    return kPixelsPlanesVersions.For(set);
+}
+
 void PixelsToPlanesRow(const uint8_t* in, int planeCount, uint8_t* const* planes, int width)
 {
-    for (int x = 0; x < width; ++x)
+    static const PixelsPlanesKernel chosen = PixelsToPlanesRowKernel(ChosenKernelSet());
+    chosen(in, planeCount, planes, width);
+}
+
+void PixelsToPlanesColumns(const uint8_t* in, int planeCount, uint8_t* const* planes, int from, int to)
+{
+    in += planeCount * from;
+    for (int x = from; x < to; ++x)
         for (int c = 0; c < planeCount; ++c)
             planes[c][x] = *in++;
+}
+
+void PixelsToPlanesRowScalar(const uint8_t* in, int planeCount, uint8_t* const* planes, int width)
+{
+    PixelsToPlanesColumns(in, planeCount, planes, 0, width);
 }
 
 }  // namespace platform::imaging

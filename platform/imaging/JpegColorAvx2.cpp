@@ -1,7 +1,9 @@
-// The AVX2 versions of the YCbCr rows, 16 pixels per step: each channel
-// computed in 32-bit lanes with the plain version's weights and rounding,
-// saturated by packing; pixels of 48 bytes interleaved from, or split into,
-// channels by byte shuffles. This file alone is built with -mavx2.
+// The AVX2 versions of the colour rows, 16 pixels per step, with the plain
+// version's weights and rounding, in 16-bit lanes and word multiply-adds
+// (the weights of 2^15 and more split so that every factor fits 16 bits).
+// Both saturate by packing; pixels
+// of 48 bytes are interleaved from, or split into, channels by byte
+// shuffles. This file alone is built with -mavx2.
 #include <immintrin.h>
 
 #include <array>
@@ -58,64 +60,126 @@ __m128i Split(const __m128i blocks[3], int channel)
     return bytes;
 }
 
-// Eight lanes of weighted sums of red, green and blue plus a constant,
-// shifted down by 16.
-__m256i Weighted(__m256i r, __m256i g, __m256i b, int wr, int wg, int wb, int constant)
-{
-    const __m256i sum = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(wr)), _mm256_mullo_epi32(g, _mm256_set1_epi32(wg))),
-        _mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(wb)), _mm256_set1_epi32(constant)));
-    return _mm256_srai_epi32(sum, kYccScaleBits);
-}
-
-__m256i Widen(const uint8_t* bytes)
-{
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)));
-}
-
-// (term + half) >> 16 of eight lanes.
-__m256i Round(__m256i term)
-{
-    return _mm256_srai_epi32(_mm256_add_epi32(term, _mm256_set1_epi32(kYccHalf)), kYccScaleBits);
-}
-
-// Sixteen 32-bit sums (two vectors) saturated to 16 bytes.
-__m128i Saturate(__m256i low, __m256i high)
-{
-    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), 0xD8);
-    const __m256i bytes = _mm256_packus_epi16(words, words);
-    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08));
-}
-
 struct Channels {
     __m128i r, g, b;
 };
 
-Channels Convert(const uint8_t* y, const uint8_t* cb, const uint8_t* cr)
+// The word multiply-add's weights for pairs (a, b) of a lane.
+__m256i Pair(int a, int b)
 {
-    __m256i r[2], g[2], b[2];
-    const __m256i offset = _mm256_set1_epi32(128);
-    for (int half = 0; half < 2; ++half) {
-        const __m256i luma = Widen(y + 8 * half);
-        const __m256i blue = _mm256_sub_epi32(Widen(cb + 8 * half), offset);
-        const __m256i red = _mm256_sub_epi32(Widen(cr + 8 * half), offset);
-        r[half] = _mm256_add_epi32(luma, Round(_mm256_mullo_epi32(red, _mm256_set1_epi32(kCrToR))));
-        const __m256i green = _mm256_add_epi32(_mm256_mullo_epi32(blue, _mm256_set1_epi32(-kCbToG)),
-                                               _mm256_mullo_epi32(red, _mm256_set1_epi32(-kCrToG)));
-        g[half] = _mm256_add_epi32(luma, Round(green));
-        b[half] = _mm256_add_epi32(luma, Round(_mm256_mullo_epi32(blue, _mm256_set1_epi32(kCbToB))));
-    }
-    return {Saturate(r[0], r[1]), Saturate(g[0], g[1]), Saturate(b[0], b[1])};
+    return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(a)) |
+                                                  static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16));
 }
 
-__m256i WidenHalf(__m128i bytes, int half)
+// Sixteen words saturated to 16 bytes in order.
+__m128i SaturateWords(__m256i words)
 {
-    return _mm256_cvtepu8_epi32(half ? _mm_unpackhi_epi64(bytes, bytes) : bytes);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08));
+}
+
+// (w c + 2^15) >> 16 of 16 centred chroma words, w = 2^16 multiple + rest:
+// multiple c plus ((rest c + 2^15) >> 16), the pairs (c, 2) weighed by
+// (rest, 2^14). Unpacking and packing both work within each 128-bit half,
+// so the words come back in their order.
+__m256i RoundedTerm(__m256i c, int multiple, int rest)
+{
+    const __m256i two = _mm256_set1_epi16(2);
+    const __m256i weights = Pair(rest, 1 << 14);
+    const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(c, two), weights), kYccScaleBits);
+    const __m256i high = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(c, two), weights), kYccScaleBits);
+    return _mm256_add_epi16(_mm256_packs_epi32(low, high),
+                            _mm256_mullo_epi16(c, _mm256_set1_epi16(static_cast<int16_t>(multiple))));
+}
+
+// The green term: -22554 cb - 46802 cr = -2^16 cr + (-22554 cb + 18734 cr).
+__m256i GreenTerm(__m256i cb, __m256i cr)
+{
+    const __m256i weights = Pair(-kCbToG, (1 << kYccScaleBits) - kCrToG);
+    const __m256i half = _mm256_set1_epi32(kYccHalf);
+    const __m256i low = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(cb, cr), weights), half), kYccScaleBits);
+    const __m256i high = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(cb, cr), weights), half), kYccScaleBits);
+    return _mm256_sub_epi16(_mm256_packs_epi32(low, high), cr);
+}
+
+// 16 pixels in 16-bit lanes; the weights above 2^16 split as
+// 1.402 = 1 + 26345 / 2^16 and 1.772 = 2 - 14942 / 2^16.
+Channels Convert(const uint8_t* y, const uint8_t* cb, const uint8_t* cr)
+{
+    const __m256i offset = _mm256_set1_epi16(128);
+    const __m256i luma = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+    const __m256i blue =
+        _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb))), offset);
+    const __m256i red =
+        _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr))), offset);
+    return {SaturateWords(_mm256_add_epi16(luma, RoundedTerm(red, 1, kCrToR - (1 << kYccScaleBits)))),
+            SaturateWords(_mm256_add_epi16(luma, GreenTerm(blue, red))),
+            SaturateWords(_mm256_add_epi16(luma, RoundedTerm(blue, 2, kCbToB - (2 << kYccScaleBits))))};
+}
+
+// One of luma, Cb and Cr of 16 pixels in 16-bit lanes: the pair (a, b)
+// weighed by (wa, wb), and big weighed by 2^15 + rest (as the pair (big,
+// big) by (2^14 + rest, 2^14)), each in one multiply-add, plus the
+// constant, shifted down by 16.
+__m256i WeighedSum(__m256i a, __m256i b, int wa, int wb, __m256i big, int rest, int constant)
+{
+    const __m256i pairWeights = Pair(wa, wb);
+    const __m256i bigWeights = Pair((1 << 14) + rest, 1 << 14);
+    const __m256i add = _mm256_set1_epi32(constant);
+    __m256i halves[2];
+    for (int half = 0; half < 2; ++half) {
+        const __m256i pairs = half ? _mm256_unpackhi_epi16(a, b) : _mm256_unpacklo_epi16(a, b);
+        const __m256i bigs = half ? _mm256_unpackhi_epi16(big, big) : _mm256_unpacklo_epi16(big, big);
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, pairWeights), add),
+                                             _mm256_madd_epi16(bigs, bigWeights));
+        halves[half] = _mm256_srai_epi32(sum, kYccScaleBits);
+    }
+    return _mm256_packs_epi32(halves[0], halves[1]);
+}
+
+__m256i WidenBytes(__m128i bytes)
+{
+    return _mm256_cvtepu8_epi16(bytes);
 }
 
 __m128i Mask(int block, int channel)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks[block][channel].data()));
+}
+
+// Three channels of 16 pixels interleaved into 48 bytes.
+void StorePixels(__m128i first, __m128i second, __m128i third, uint8_t* out)
+{
+    for (int block = 0; block < 3; ++block) {
+        const __m128i pixels = _mm_or_si128(
+            _mm_or_si128(_mm_shuffle_epi8(first, Mask(block, 0)), _mm_shuffle_epi8(second, Mask(block, 1))),
+            _mm_shuffle_epi8(third, Mask(block, 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * block), pixels);
+    }
+}
+
+// Four channels of 16 pixels interleaved into 64 bytes.
+void StoreFourChannels(__m128i c0, __m128i c1, __m128i c2, __m128i c3, uint8_t* out)
+{
+    const __m128i low01 = _mm_unpacklo_epi8(c0, c1), high01 = _mm_unpackhi_epi8(c0, c1);
+    const __m128i low23 = _mm_unpacklo_epi8(c2, c3), high23 = _mm_unpackhi_epi8(c2, c3);
+    __m128i* blocks = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(blocks, _mm_unpacklo_epi16(low01, low23));
+    _mm_storeu_si128(blocks + 1, _mm_unpackhi_epi16(low01, low23));
+    _mm_storeu_si128(blocks + 2, _mm_unpacklo_epi16(high01, high23));
+    _mm_storeu_si128(blocks + 3, _mm_unpackhi_epi16(high01, high23));
+}
+
+// Byte c of each of 16 four-byte pixels (two vectors of eight) as words in
+// pixel order: packing works within each 128-bit half, the permutation puts
+// the halves in order.
+__m256i ChannelWords(__m256i low, __m256i high, int c)
+{
+    const __m256i mask = _mm256_set1_epi32(0xFF);
+    const __m256i words = _mm256_packus_epi32(_mm256_and_si256(_mm256_srli_epi32(low, 8 * c), mask),
+                                              _mm256_and_si256(_mm256_srli_epi32(high, 8 * c), mask));
+    return _mm256_permute4x64_epi64(words, 0xD8);
 }
 
 }  // namespace
@@ -126,16 +190,73 @@ void YCbCrToPixelsRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr
     int x = 0;
     for (; x + kStep <= width; x += kStep) {
         const Channels c = Convert(y + x, cb + x, cr + x);
-        const __m128i first = order == JpegPixelOrder::Rgb ? c.r : c.b;
-        const __m128i third = order == JpegPixelOrder::Rgb ? c.b : c.r;
-        for (int block = 0; block < 3; ++block) {
-            const __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(first, Mask(block, 0)),
-                                                             _mm_shuffle_epi8(c.g, Mask(block, 1))),
-                                                _mm_shuffle_epi8(third, Mask(block, 2)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x + 16 * block), pixels);
-        }
+        if (order == JpegPixelOrder::Rgb)
+            StorePixels(c.r, c.g, c.b, out + 3 * x);
+        else
+            StorePixels(c.b, c.g, c.r, out + 3 * x);
     }
     YCbCrToPixelsRowScalar(y + x, cb + x, cr + x, out + 3 * x, width - x, order);
+}
+
+void YcckToCmykRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out,
+                       int width)
+{
+    const __m128i ones = _mm_set1_epi8(-1);
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const Channels c = Convert(y + x, cb + x, cr + x);
+        StoreFourChannels(_mm_xor_si128(c.r, ones), _mm_xor_si128(c.g, ones), _mm_xor_si128(c.b, ones),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + x)), out + 4 * x);
+    }
+    YcckToCmykRowScalar(y + x, cb + x, cr + x, k + x, out + 4 * x, width - x);
+}
+
+void GreyToPixelsRowAvx2(const uint8_t* grey, uint8_t* out, int width)
+{
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
+        StorePixels(g, g, g, out + 3 * x);
+    }
+    GreyToPixelsRowScalar(grey + x, out + 3 * x, width - x);
+}
+
+void PixelsToGreyRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
+{
+    const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const __m128i blocks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 16)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 32))};
+        const __m256i r = WidenBytes(Split(blocks, first)), g = WidenBytes(Split(blocks, 1)),
+                      b = WidenBytes(Split(blocks, 2 - first));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x),
+                         SaturateWords(WeighedSum(r, b, kRToY, kBToY, g, kGToY - kHalfWeight, kYccHalf)));
+    }
+    PixelsToGreyRowScalar(in + 3 * x, order, y + x, width - x);
+}
+
+// Each pixel's inverted C, M, Y are its red, green and blue.
+void CmykToYcckRowAvx2(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
+{
+    const __m256i colours = _mm256_set1_epi32(0x00FFFFFF);
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x + 32));
+        const __m256i invertedLow = _mm256_xor_si256(low, colours), invertedHigh = _mm256_xor_si256(high, colours);
+        const __m256i r = ChannelWords(invertedLow, invertedHigh, 0), g = ChannelWords(invertedLow, invertedHigh, 1),
+                      b = ChannelWords(invertedLow, invertedHigh, 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x),
+                         SaturateWords(WeighedSum(r, b, kRToY, kBToY, g, kGToY - kHalfWeight, kYccHalf)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x),
+                         SaturateWords(WeighedSum(r, g, -kRToCb, -kGToCb, b, 0, kChromaOffset)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x),
+                         SaturateWords(WeighedSum(g, b, -kGToCr, -kBToCr, r, 0, kChromaOffset)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(k + x), SaturateWords(ChannelWords(low, high, 3)));
+    }
+    CmykToYcckRowScalar(in + 4 * x, y + x, cb + x, cr + x, k + x, width - x);
 }
 
 void PixelsToYCbCrRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
@@ -147,19 +268,53 @@ void PixelsToYCbCrRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, u
         const __m128i blocks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x)),
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 16)),
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 32))};
-        const __m128i red = Split(blocks, first), green = Split(blocks, 1), blue = Split(blocks, 2 - first);
-        __m256i luma[2], blueDiff[2], redDiff[2];
-        for (int half = 0; half < 2; ++half) {
-            const __m256i r = WidenHalf(red, half), g = WidenHalf(green, half), b = WidenHalf(blue, half);
-            luma[half] = Weighted(r, g, b, kRToY, kGToY, kBToY, kYccHalf);
-            blueDiff[half] = Weighted(r, g, b, -kRToCb, -kGToCb, kHalfWeight, kChromaOffset);
-            redDiff[half] = Weighted(r, g, b, kHalfWeight, -kGToCr, -kBToCr, kChromaOffset);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x), Saturate(luma[0], luma[1]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x), Saturate(blueDiff[0], blueDiff[1]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x), Saturate(redDiff[0], redDiff[1]));
+        const __m256i r = WidenBytes(Split(blocks, first)), g = WidenBytes(Split(blocks, 1)),
+                      b = WidenBytes(Split(blocks, 2 - first));
+        // The weights of 2^15 and more: green's of luma, blue's of Cb, red's of Cr.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x),
+                         SaturateWords(WeighedSum(r, b, kRToY, kBToY, g, kGToY - kHalfWeight, kYccHalf)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x),
+                         SaturateWords(WeighedSum(r, g, -kRToCb, -kGToCb, b, 0, kChromaOffset)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x),
+                         SaturateWords(WeighedSum(g, b, -kGToCr, -kBToCr, r, 0, kChromaOffset)));
     }
     PixelsToYCbCrRowScalar(in + 3 * x, order, y + x, cb + x, cr + x, width - x);
+}
+
+// Three and four planes have vector steps; other counts are the plain
+// version's.
+void PlanesToPixelsRowAvx2(const uint8_t* const* planes, int planeCount, uint8_t* out, int width)
+{
+    const auto load = [](const uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); };
+    int x = 0;
+    for (; (planeCount == 3 || planeCount == 4) && x + kStep <= width; x += kStep) {
+        if (planeCount == 3)
+            StorePixels(load(planes[0] + x), load(planes[1] + x), load(planes[2] + x), out + 3 * x);
+        else
+            StoreFourChannels(load(planes[0] + x), load(planes[1] + x), load(planes[2] + x), load(planes[3] + x),
+                              out + 4 * x);
+    }
+    PlanesToPixelsColumns(planes, planeCount, out, x, width);
+}
+
+void PixelsToPlanesRowAvx2(const uint8_t* in, int planeCount, uint8_t* const* planes, int width)
+{
+    int x = 0;
+    for (; (planeCount == 3 || planeCount == 4) && x + kStep <= width; x += kStep) {
+        if (planeCount == 3) {
+            const __m128i blocks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 16)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 32))};
+            for (int c = 0; c < 3; ++c)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[c] + x), Split(blocks, c));
+            continue;
+        }
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x + 32));
+        for (int c = 0; c < 4; ++c)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[c] + x), SaturateWords(ChannelWords(low, high, c)));
+    }
+    PixelsToPlanesColumns(in, planeCount, planes, x, width);
 }
 
 }  // namespace platform::imaging

@@ -1,5 +1,5 @@
 #pragma once
-// The versions of the YCbCr rows (JpegColor.h), both ways, and the
+// The versions of the colour rows (JpegColor.h), and the
 // fixed-point weights every version shares: the conversion's factors scaled by 2^16 and
 // rounded, the chroma terms rounded by adding half before the shift.
 #include <cstdint>
@@ -29,9 +29,38 @@ void YCbCrToPixelsRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* 
                             JpegPixelOrder order);
 void PixelsToYCbCrRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
                             int width);
+void PixelsToYCbCrRowSse2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                          int width);
+void YCbCrToPixelsRowSse2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
+                          JpegPixelOrder order);
 void PixelsToYCbCrRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
                           int width);
 void YCbCrToPixelsRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
                           JpegPixelOrder order);
+
+void YcckToCmykRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out,
+                       int width);
+void YcckToCmykRowSse2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out,
+                       int width);
+void YcckToCmykRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out,
+                       int width);
+void GreyToPixelsRowScalar(const uint8_t* grey, uint8_t* out, int width);
+void GreyToPixelsRowSse2(const uint8_t* grey, uint8_t* out, int width);
+void GreyToPixelsRowAvx2(const uint8_t* grey, uint8_t* out, int width);
+void PixelsToGreyRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width);
+void PixelsToGreyRowSse2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width);
+void PixelsToGreyRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width);
+void CmykToYcckRowScalar(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width);
+void CmykToYcckRowSse2(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width);
+void CmykToYcckRowAvx2(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width);
+// The plain loops of the plane rows over the columns from <= x < to.
+void PlanesToPixelsColumns(const uint8_t* const* planes, int planeCount, uint8_t* out, int from, int to);
+void PixelsToPlanesColumns(const uint8_t* in, int planeCount, uint8_t* const* planes, int from, int to);
+void PlanesToPixelsRowScalar(const uint8_t* const* planes, int planeCount, uint8_t* out, int width);
+void PlanesToPixelsRowSse2(const uint8_t* const* planes, int planeCount, uint8_t* out, int width);
+void PlanesToPixelsRowAvx2(const uint8_t* const* planes, int planeCount, uint8_t* out, int width);
+void PixelsToPlanesRowScalar(const uint8_t* in, int planeCount, uint8_t* const* planes, int width);
+void PixelsToPlanesRowSse2(const uint8_t* in, int planeCount, uint8_t* const* planes, int width);
+void PixelsToPlanesRowAvx2(const uint8_t* in, int planeCount, uint8_t* const* planes, int width);
 
 }  // namespace platform::imaging

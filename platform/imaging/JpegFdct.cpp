@@ -5,17 +5,17 @@
 namespace platform::imaging {
 namespace {
 
-#if STROBIX_IMAGING_AVX2
-constexpr FdctKernel kVectorKernel = DctQuantFwd8x8Avx2;
+#if STROBIX_IMAGING_X86
+constexpr KernelVersions<FdctKernel> kVersions = {DctQuantFwd8x8Scalar, DctQuantFwd8x8Sse2, DctQuantFwd8x8Avx2};
 #else
-constexpr FdctKernel kVectorKernel = DctQuantFwd8x8Scalar;
+constexpr KernelVersions<FdctKernel> kVersions = {DctQuantFwd8x8Scalar, DctQuantFwd8x8Scalar, DctQuantFwd8x8Scalar};
 #endif
 
 }  // namespace
 
 FdctKernel DctQuantFwd8x8Kernel(KernelSet set)
 {
-    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorKernel : DctQuantFwd8x8Scalar;
+    return kVersions.For(set);
 }
 
 void DctQuantFwd8x8(const uint8_t* in, ptrdiff_t stride, const uint16_t* quant, int16_t* out)

@@ -63,7 +63,10 @@ __m256i Quantise(__m256i value, __m256i divisor)
 
 }  // namespace
 
-void DctQuantFwd8x8Avx2(const uint8_t* in, ptrdiff_t stride, const uint16_t* quant, int16_t* out)
+// Flattened: the passes keep the block in registers instead of passing it
+// through memory.
+__attribute__((flatten)) void DctQuantFwd8x8Avx2(const uint8_t* in, ptrdiff_t stride, const uint16_t* quant,
+                                                 int16_t* out)
 {
     Lanes rows[8];
     const __m256i center = _mm256_set1_epi32(128);

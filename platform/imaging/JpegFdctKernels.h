@@ -50,6 +50,7 @@ inline void ForwardTransform8(const V d[8], V out[8])
 }
 
 void DctQuantFwd8x8Scalar(const uint8_t* in, ptrdiff_t stride, const uint16_t* quant, int16_t* out);
+void DctQuantFwd8x8Sse2(const uint8_t* in, ptrdiff_t stride, const uint16_t* quant, int16_t* out);
 void DctQuantFwd8x8Avx2(const uint8_t* in, ptrdiff_t stride, const uint16_t* quant, int16_t* out);
 
 }  // namespace platform::imaging

@@ -16,6 +16,23 @@ int AddDifference(int predictor, int difference)
     return static_cast<int16_t>(static_cast<uint16_t>(predictor + difference));
 }
 
+// The coefficient entries of one code: every prefix that begins with the
+// code and holds all of its symbol's value bits.
+void FillCoefficientEntries(JpegHuffmanDecodeTable& table, int32_t code, int length, uint8_t symbol)
+{
+    constexpr int kBits = JpegHuffmanDecodeTable::kCoefficientBits;
+    const int size = symbol & 15;
+    if (length + size > kBits)
+        return;
+    const int spread = kBits - length;
+    for (int tail = 0; tail < (1 << spread); ++tail) {
+        const int value = ExtendJpegValue(tail >> (spread - size), size);
+        table.coefficient[(code << spread) | tail] =
+            static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | static_cast<uint32_t>(symbol) << 8 |
+                                 static_cast<uint32_t>(length + size));
+    }
+}
+
 }  // namespace
 
 void JpegBitReader::Reset(const uint8_t* data, const uint8_t* end)
@@ -73,6 +90,7 @@ bool BuildJpegHuffmanDecodeTable(const uint8_t counts[16], const uint8_t* values
                                  JpegHuffmanDecodeTable& table)
 {
     std::memset(table.fast, 0, sizeof table.fast);
+    std::memset(table.coefficient, 0, sizeof table.coefficient);
     int total = 0;
     int32_t code = 0;
     for (int length = 1; length <= 16; ++length) {
@@ -82,6 +100,7 @@ bool BuildJpegHuffmanDecodeTable(const uint8_t counts[16], const uint8_t* values
         if (total + count > 256 || code + count > (1 << length))
             return false;
         for (int i = 0; i < count; ++i, ++code) {
+            FillCoefficientEntries(table, code, length, values[total + i]);
             if (length > JpegHuffmanDecodeTable::kFastBits)
                 continue;
             // Every prefix that begins with this code.
@@ -110,12 +129,20 @@ bool DecodeHuffman8x8(JpegBitReader& reader, const JpegHuffmanDecodeTable& dc,
     dcPredictor = AddDifference(dcPredictor, reader.Receive(size));
     block[0] = static_cast<int16_t>(dcPredictor);
     for (int k = 1; k < kJpegBlockSize; ++k) {
-        const int symbol = DecodeJpegSymbol(reader, ac);
-        if (symbol < 0)
-            return false;
+        // Most codes and their value bits are one lookup.
+        const int32_t entry = ac.coefficient[reader.Peek(JpegHuffmanDecodeTable::kCoefficientBits)];
+        int symbol = (entry >> 8) & 0xFF;
+        int value = entry >> 16;
+        if (entry) {
+            reader.Consume(entry & 0xFF);
+        } else {
+            symbol = DecodeJpegSymbol(reader, ac);
+            if (symbol < 0)
+                return false;
+            value = reader.Receive(symbol & 15);
+        }
         const int run = symbol >> 4;
-        const int bits = symbol & 15;
-        if (bits == 0) {
+        if ((symbol & 15) == 0) {
             if (run != 15)
                 return true;  // end of block
             k += 15;
@@ -124,7 +151,7 @@ bool DecodeHuffman8x8(JpegBitReader& reader, const JpegHuffmanDecodeTable& dc,
         k += run;
         if (k >= kJpegBlockSize)
             return false;
-        block[kJpegNaturalOrder[k]] = static_cast<int16_t>(reader.Receive(bits));
+        block[kJpegNaturalOrder[k]] = static_cast<int16_t>(value);
     }
     return true;
 }

@@ -12,6 +12,14 @@
 
 namespace platform::imaging {
 
+// The signed value of size value bits (0 to 16), as T.81 F.2.2.1 extends it.
+inline int ExtendJpegValue(int bits, int size)
+{
+    if (size == 0)
+        return 0;
+    return bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+}
+
 class JpegBitReader {
 public:
     JpegBitReader() = default;
@@ -36,18 +44,14 @@ public:
         return value;
     }
     // The next n bits (0 to 16) as a signed coefficient difference.
-    int Receive(int n)
+    int Receive(int n) { return n == 0 ? 0 : ExtendJpegValue(static_cast<int>(GetBits(n)), n); }
+    unsigned Peek16() { return Peek(16); }
+    // The next n bits (1 to 32), not consumed.
+    unsigned Peek(int n)
     {
-        if (n == 0)
-            return 0;
-        const int value = static_cast<int>(GetBits(n));
-        return value < (1 << (n - 1)) ? value - (1 << n) + 1 : value;
-    }
-    unsigned Peek16()
-    {
-        if (count_ < 16)
+        if (count_ < n)
             Refill();
-        return static_cast<unsigned>(bits_ >> 48);
+        return static_cast<unsigned>(bits_ >> (64 - n));
     }
     void Consume(int n)
     {
@@ -67,12 +71,19 @@ private:
 };
 
 // A decoding table: codes up to kFastBits long are looked up in one step,
-// longer ones by their length.
+// longer ones by their length; a code and the value bits after it, up to
+// kCoefficientBits together, are looked up in one step as well.
 struct JpegHuffmanDecodeTable {
     static constexpr int kFastBits = 9;
+    static constexpr int kCoefficientBits = 10;
     // (code length << 8) | value for every kFastBits-bit prefix that starts
     // with a code of that length or shorter; 0 for longer codes.
     uint16_t fast[1 << kFastBits];
+    // For every kCoefficientBits-bit prefix that starts with a code and all
+    // of its value bits: the bits they take (bits 0-7), the symbol (bits
+    // 8-15) and the signed value (bits 16-31, 0 for a symbol of no value
+    // bits); 0 for other prefixes.
+    int32_t coefficient[1 << kCoefficientBits];
     // The largest code of each length (-1 when none), and the offset from a
     // code of that length to its value's index.
     int32_t maxCode[18];

@@ -1,6 +1,7 @@
 // Huffman encoding of JPEG blocks (ITU-T T.81 F.1.2).
 #include "JpegHuffmanEncode.h"
 
+#include <bit>
 #include <cstring>
 
 #include "JpegBlock.h"
@@ -14,6 +15,22 @@ void JpegBitWriter::Byte(uint8_t byte)
         return;
     }
     out_[size_++] = byte;
+}
+
+void JpegBitWriter::DrainWord()
+{
+    const auto word = static_cast<uint32_t>(bits_ >> (count_ - 32));
+    const uint32_t inverted = ~word;
+    const bool anyFF = ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
+    if (anyFF || overflowed_ || capacity_ - size_ < 4) {
+        Drain();
+        return;
+    }
+    const uint32_t bytes = __builtin_bswap32(word);
+    std::memcpy(out_ + size_, &bytes, 4);
+    size_ += 4;
+    count_ -= 32;
+    bits_ &= (uint64_t{1} << count_) - 1;
 }
 
 void JpegBitWriter::Drain()
@@ -71,14 +88,39 @@ int Category(int value)
     return magnitude == 0 ? 0 : 32 - __builtin_clz(magnitude);
 }
 
+// Bit i set for each non-zero one of the four 16-bit lanes of word (lane i
+// at bits 16 i to 16 i + 15): a lane's top bit is set when the lane is
+// non-zero, and one multiplication gathers the four top bits, each shifted
+// by a different amount so that lane i lands on bit 48 + i and no two
+// partial products meet.
+unsigned NonZeroLanes(uint64_t word)
+{
+    constexpr uint64_t kLow = 0x7FFF7FFF7FFF7FFFull;
+    constexpr uint64_t kGather = (uint64_t{1} << 48) | (uint64_t{1} << 33) | (uint64_t{1} << 18) | (uint64_t{1} << 3);
+    const uint64_t top = (((word & kLow) + kLow) | word) & ~kLow;
+    return static_cast<unsigned>(((top >> 15) * kGather) >> 48) & 0xF;
+}
+
+// A bit for each non-zero coefficient of the block, in natural order.
+uint64_t NonZeroCoefficients(const int16_t* block)
+{
+    static_assert(std::endian::native == std::endian::little, "coefficients are read four to a word");
+    uint64_t mask = 0;
+    for (int quad = 0; quad < kJpegBlockSize / 4; ++quad) {
+        uint64_t word;
+        std::memcpy(&word, block + 4 * quad, sizeof word);
+        mask |= static_cast<uint64_t>(NonZeroLanes(word)) << (4 * quad);
+    }
+    return mask;
+}
+
 // The category's code, then the value's low bits (one's complement for
-// negative values).
+// negative values), in one put.
 void PutValue(JpegBitWriter& writer, const JpegHuffmanEncodeTable& table, int symbol, int value,
               int category)
 {
-    writer.Put(table.code[symbol], table.length[symbol]);
-    if (category)
-        writer.Put(static_cast<uint32_t>(value < 0 ? value - 1 : value), category);
+    const uint32_t valueBits = static_cast<uint32_t>(value < 0 ? value - 1 : value) & ((1u << category) - 1);
+    writer.Put(static_cast<uint32_t>(table.code[symbol]) << category | valueBits, table.length[symbol] + category);
 }
 
 }  // namespace
@@ -90,14 +132,14 @@ void EncodeHuffman8x8(JpegBitWriter& writer, const int16_t* block, int& dcPredic
     dcPredictor = block[0];
     const int dcCategory = Category(difference);
     PutValue(writer, dc, dcCategory, difference, dcCategory);
-    // The AC terms in zig-zag order and a bit for each non-zero one, so that
-    // the runs of zeros between them are found by counting bits.
-    int16_t zigzag[kJpegBlockSize];
+    // A bit for each non-zero AC term at its zig-zag position, so that the
+    // runs of zeros between them are found by counting bits: the terms are
+    // found in natural order, four at a time, and only the few non-zero ones
+    // are moved.
+    uint64_t natural = NonZeroCoefficients(block) & ~uint64_t{1};
     uint64_t nonZero = 0;
-    for (int k = 1; k < kJpegBlockSize; ++k) {
-        zigzag[k] = block[kJpegNaturalOrder[k]];
-        nonZero |= static_cast<uint64_t>(zigzag[k] != 0) << k;
-    }
+    for (; natural; natural &= natural - 1)
+        nonZero |= uint64_t{1} << kJpegZigzagOrder[__builtin_ctzll(natural)];
     int last = 0;
     while (nonZero) {
         const int k = __builtin_ctzll(nonZero);
@@ -105,8 +147,9 @@ void EncodeHuffman8x8(JpegBitWriter& writer, const int16_t* block, int& dcPredic
         int run = k - last - 1;
         for (; run >= 16; run -= 16)
             writer.Put(ac.code[0xF0], ac.length[0xF0]);
-        const int category = Category(zigzag[k]);
-        PutValue(writer, ac, (run << 4) | category, zigzag[k], category);
+        const int value = block[kJpegNaturalOrder[k]];
+        const int category = Category(value);
+        PutValue(writer, ac, (run << 4) | category, value, category);
         last = k;
     }
     if (last != kJpegBlockSize - 1)

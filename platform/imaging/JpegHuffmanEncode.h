@@ -13,13 +13,13 @@ class JpegBitWriter {
 public:
     JpegBitWriter(uint8_t* out, size_t capacity) : out_(out), capacity_(capacity) {}
 
-    // The low length bits of code (length 0 to 24).
+    // The low length bits of code (length 0 to 32).
     void Put(uint32_t code, int length)
     {
         bits_ = (bits_ << length) | (code & ((uint64_t{1} << length) - 1));
         count_ += length;
         if (count_ >= 32)
-            Drain();
+            DrainWord();
     }
     // Pads the last byte with one bits and writes it out.
     void Flush();
@@ -30,6 +30,9 @@ public:
     bool Overflowed() const { return overflowed_; }
 
 private:
+    // Writes the oldest 32 of the bits held: four bytes in one store when
+    // none is 0xFF and they fit, else byte by byte.
+    void DrainWord();
     // Writes every whole byte held, a stuffed zero after each 0xFF.
     void Drain();
     void Byte(uint8_t byte);

@@ -5,17 +5,17 @@
 namespace platform::imaging {
 namespace {
 
-#if STROBIX_IMAGING_AVX2
-constexpr IdctKernel kVectorKernel = DctQuantInv8x8Avx2;
+#if STROBIX_IMAGING_X86
+constexpr KernelVersions<IdctKernel> kVersions = {DctQuantInv8x8Scalar, DctQuantInv8x8Sse2, DctQuantInv8x8Avx2};
 #else
-constexpr IdctKernel kVectorKernel = DctQuantInv8x8Scalar;
+constexpr KernelVersions<IdctKernel> kVersions = {DctQuantInv8x8Scalar, DctQuantInv8x8Scalar, DctQuantInv8x8Scalar};
 #endif
 
 }  // namespace
 
 IdctKernel DctQuantInv8x8Kernel(KernelSet set)
 {
-    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorKernel : DctQuantInv8x8Scalar;
+    return kVersions.For(set);
 }
 
 void DctQuantInv8x8(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride)

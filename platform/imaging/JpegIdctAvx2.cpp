@@ -1,8 +1,12 @@
 // The AVX2 version of the inverse DCT: a block is eight vectors of eight
 // 32-bit lanes. The column pass transforms all eight columns at once, the
 // block is transposed, the row pass transforms all rows at once, and a
-// second transposition brings the samples back into rows. This file alone
-// is built with -mavx2.
+// second transposition brings the samples back into rows.
+//
+// Each pass takes the paired transform (JpegIdctKernels.h) where the
+// block's values allow it, the 32-bit multiplies of the shared transform
+// otherwise, so that every block gives the plain version's samples. This
+// file alone is built with -mavx2.
 #include <immintrin.h>
 
 #include "JpegIdctKernels.h"
@@ -99,27 +103,80 @@ void StoreFlat(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdif
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row * stride), samples);
 }
 
+constexpr int32_t kPairedLimit = 1 << 14;
+
+// value + 2^14 of each lane, or-ed into accumulated: a lane outside
+// -2^14 ... 2^14 - 1 sets a bit above the low 15.
+__m256i OutsidePairedRange(__m256i accumulated, __m256i value)
+{
+    return _mm256_or_si256(accumulated, _mm256_add_epi32(value, _mm256_set1_epi32(kPairedLimit)));
+}
+
+bool WithinPairedRange(__m256i accumulated)
+{
+    return _mm256_testz_si256(accumulated, _mm256_set1_epi32(~0x7FFF));
+}
+
+// Lanes of (low word of a, low word of b): the pairs a multiply-add takes.
+__m256i Pair(Lanes a, Lanes b)
+{
+    return _mm256_blend_epi16(a.v, _mm256_slli_epi32(b.v, 16), 0xAA);
+}
+
+__m256i Weights(int16_t first, int16_t second)
+{
+    return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(first)) |
+                                                  static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16));
+}
+
+// The word operations the paired transform takes.
+struct PairedOps {
+    using Value = Lanes;
+    static __m256i PairOf(Lanes a, Lanes b) { return Pair(a, b); }
+    static Lanes MultiplyAdd(__m256i pairs, int16_t first, int16_t second)
+    {
+        return {_mm256_madd_epi16(pairs, Weights(first, second))};
+    }
+};
+
+// One pass: the paired transform when every input was in its range, else
+// the shared one.
+void TransformPass(const Lanes in[8], Lanes out[8], bool paired)
+{
+    if (paired)
+        PairedTransform8<PairedOps>(in, out);
+    else
+        InverseTransform8(in, out);
+}
+
 }  // namespace
 
-void DctQuantInv8x8Avx2(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride)
+// Flattened: the passes keep the block in registers instead of passing it
+// through memory.
+__attribute__((flatten)) void DctQuantInv8x8Avx2(const int16_t* block, const uint16_t* quant, uint8_t* out,
+                                                 ptrdiff_t stride)
 {
     if (OnlyDc(block)) {
         StoreFlat(block, quant, out, stride);
         return;
     }
     Lanes rows[8];
+    __m256i outside = _mm256_setzero_si256();
     for (int row = 0; row < 8; ++row) {
         const __m256i coefficients =
             _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * row)));
         const __m256i steps = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quant + 8 * row)));
         rows[row].v = _mm256_mullo_epi32(coefficients, steps);
+        outside = OutsidePairedRange(outside, rows[row].v);
     }
-    Lanes result[8];
-    InverseTransform8(rows, result);
-    for (int i = 0; i < 8; ++i)
-        result[i] = Descale(result[i], kIdctConstBits - kIdctPassBits);
-    Transpose(result);
-    InverseTransform8(result, rows);
+    Lanes columns[8];
+    TransformPass(rows, columns, WithinPairedRange(outside));
+    for (int i = 0; i < 8; ++i) {
+        columns[i] = Descale(columns[i], kIdctConstBits - kIdctPassBits);
+        outside = OutsidePairedRange(outside, columns[i].v);
+    }
+    Transpose(columns);
+    TransformPass(columns, rows, WithinPairedRange(outside));
     for (int i = 0; i < 8; ++i)
         rows[i] = Descale(rows[i], kIdctConstBits + kIdctPassBits + 3);
     Transpose(rows);

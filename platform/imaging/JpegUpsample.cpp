@@ -14,7 +14,21 @@ void ReplicateRow(const uint8_t* in, int width, uint8_t* out)
 
 }  // namespace
 
-void SampleUpH2V1Row(const uint8_t* in, int width, uint8_t* out)
+void SampleUpH2V1Columns(const uint8_t* in, int from, int to, uint8_t* out)
+{
+    for (int x = from; x < to; ++x) {
+        const int here = in[x] * 3;
+        out[2 * x] = static_cast<uint8_t>((here + in[x - 1] + 1) >> 2);
+        out[2 * x + 1] = static_cast<uint8_t>((here + in[x + 1] + 2) >> 2);
+    }
+}
+
+void SampleUpH2V1RowScalar(const uint8_t* in, int width, uint8_t* out)
+{
+    SampleUpH2V1RowWith(in, width, out, SampleUpH2V1Columns);
+}
+
+void SampleUpH2V1RowWith(const uint8_t* in, int width, uint8_t* out, H2V1Columns middle)
 {
     if (width <= 2) {
         ReplicateRow(in, width, out);
@@ -22,11 +36,7 @@ void SampleUpH2V1Row(const uint8_t* in, int width, uint8_t* out)
     }
     out[0] = in[0];
     out[1] = static_cast<uint8_t>((in[0] * 3 + in[1] + 2) >> 2);
-    for (int x = 1; x < width - 1; ++x) {
-        const int here = in[x] * 3;
-        out[2 * x] = static_cast<uint8_t>((here + in[x - 1] + 1) >> 2);
-        out[2 * x + 1] = static_cast<uint8_t>((here + in[x + 1] + 2) >> 2);
-    }
+    middle(in, 1, width - 1, out);
     const int last = width - 1;
     out[2 * last] = static_cast<uint8_t>((in[last] * 3 + in[last - 1] + 1) >> 2);
     out[2 * last + 1] = in[last];
@@ -66,19 +76,56 @@ void SampleUpH2V2RowWith(const uint8_t* near, const uint8_t* far, int width, uin
     out[2 * last + 1] = static_cast<uint8_t>((here * 4 + 7) >> 4);
 }
 
-#if STROBIX_IMAGING_AVX2
-constexpr H2V2Columns kVectorColumns = SampleUpH2V2ColumnsAvx2;
+namespace {
+
+// The whole horizontal rows of each version, which differ only in their
+// middle columns.
+template <H2V1Columns middle>
+void SampleUpH2V1RowOf(const uint8_t* in, int width, uint8_t* out)
+{
+    SampleUpH2V1RowWith(in, width, out, middle);
+}
+
+template <H2V2Columns middle>
+void SampleUpH2V2RowOf(const uint8_t* near, const uint8_t* far, int width, uint8_t* out)
+{
+    SampleUpH2V2RowWith(near, far, width, out, middle);
+}
+
+#if STROBIX_IMAGING_X86
+constexpr KernelVersions<H2V1RowKernel> kH2V1Versions = {SampleUpH2V1RowScalar,
+                                                         SampleUpH2V1RowOf<SampleUpH2V1ColumnsSse2>,
+                                                         SampleUpH2V1RowOf<SampleUpH2V1ColumnsAvx2>};
+constexpr KernelVersions<H2V2RowKernel> kH2V2Versions = {SampleUpH2V2RowScalar,
+                                                         SampleUpH2V2RowOf<SampleUpH2V2ColumnsSse2>,
+                                                         SampleUpH2V2RowOf<SampleUpH2V2ColumnsAvx2>};
+constexpr KernelVersions<H1V2RowKernel> kH1V2Versions = {SampleUpH1V2RowScalar, SampleUpH1V2RowSse2,
+                                                         SampleUpH1V2RowAvx2};
 #else
-constexpr H2V2Columns kVectorColumns = SampleUpH2V2Columns;
+constexpr KernelVersions<H2V1RowKernel> kH2V1Versions = {SampleUpH2V1RowScalar, SampleUpH2V1RowScalar,
+                                                         SampleUpH2V1RowScalar};
+constexpr KernelVersions<H2V2RowKernel> kH2V2Versions = {SampleUpH2V2RowScalar, SampleUpH2V2RowScalar,
+                                                         SampleUpH2V2RowScalar};
+constexpr KernelVersions<H1V2RowKernel> kH1V2Versions = {SampleUpH1V2RowScalar, SampleUpH1V2RowScalar,
+                                                         SampleUpH1V2RowScalar};
 #endif
+
+}  // namespace
+
+H2V1RowKernel SampleUpH2V1Kernel(KernelSet set)
+{
+    return kH2V1Versions.For(set);
+}
+
+void SampleUpH2V1Row(const uint8_t* in, int width, uint8_t* out)
+{
+    static const H2V1RowKernel chosen = SampleUpH2V1Kernel(ChosenKernelSet());
+    chosen(in, width, out);
+}
 
 H2V2RowKernel SampleUpH2V2Kernel(KernelSet set)
 {
-    if (set == KernelSet::Vector && VectorKernelsAvailable())
-        return [](const uint8_t* near, const uint8_t* far, int width, uint8_t* out) {
-            SampleUpH2V2RowWith(near, far, width, out, kVectorColumns);
-        };
-    return SampleUpH2V2RowScalar;
+    return kH2V2Versions.For(set);
 }
 
 void SampleUpH2V2Row(const uint8_t* near, const uint8_t* far, int width, uint8_t* out)
@@ -87,7 +134,18 @@ void SampleUpH2V2Row(const uint8_t* near, const uint8_t* far, int width, uint8_t
     chosen(near, far, width, out);
 }
 
+H1V2RowKernel SampleUpH1V2Kernel(KernelSet set)
+{
+    return kH1V2Versions.For(set);
+}
+
 void SampleUpH1V2Row(const uint8_t* near, const uint8_t* far, int width, bool farAbove, uint8_t* out)
+{
+    static const H1V2RowKernel chosen = SampleUpH1V2Kernel(ChosenKernelSet());
+    chosen(near, far, width, farAbove, out);
+}
+
+void SampleUpH1V2RowScalar(const uint8_t* near, const uint8_t* far, int width, bool farAbove, uint8_t* out)
 {
     const int bias = farAbove ? 1 : 2;
     for (int x = 0; x < width; ++x)

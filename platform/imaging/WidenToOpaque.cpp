@@ -5,17 +5,17 @@
 namespace platform::imaging {
 namespace {
 
-#if STROBIX_IMAGING_AVX2
-constexpr OpaqueWideningKernel kVectorKernel = WidenToOpaqueAvx2;
+#if STROBIX_IMAGING_X86
+constexpr KernelVersions<OpaqueWideningKernel> kVersions = {WidenToOpaqueScalar, WidenToOpaqueSse2, WidenToOpaqueAvx2};
 #else
-constexpr OpaqueWideningKernel kVectorKernel = WidenToOpaqueScalar;
+constexpr KernelVersions<OpaqueWideningKernel> kVersions = {WidenToOpaqueScalar, WidenToOpaqueScalar, WidenToOpaqueScalar};
 #endif
 
 }  // namespace
 
 OpaqueWideningKernel WidenToOpaqueKernel(KernelSet set)
 {
-    return set == KernelSet::Vector && VectorKernelsAvailable() ? kVectorKernel : WidenToOpaqueScalar;
+    return kVersions.For(set);
 }
 
 void WidenToOpaque(const uint8_t* in, uint8_t* out, size_t pixels)

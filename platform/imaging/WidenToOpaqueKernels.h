@@ -8,6 +8,7 @@ namespace platform::imaging {
 constexpr uint32_t kOpaqueAlpha = 0xFF000000u;
 
 void WidenToOpaqueScalar(const uint8_t* in, uint8_t* out, size_t pixels);
+void WidenToOpaqueSse2(const uint8_t* in, uint8_t* out, size_t pixels);
 void WidenToOpaqueAvx2(const uint8_t* in, uint8_t* out, size_t pixels);
 
 }  // namespace platform::imaging

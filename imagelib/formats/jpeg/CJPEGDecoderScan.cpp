@@ -107,6 +107,13 @@ int CJPEGDecoder::AfterMcu()
 int CJPEGDecoder::DecodeSequentialMcuRow(int slot)
 {
     alignas(32) int16_t block[64];
+    // The scan components' tables, looked up once for the row.
+    const im::JpegHuffmanDecodeTable* dc[kMaxComponents];
+    const im::JpegHuffmanDecodeTable* ac[kMaxComponents];
+    for (int i = 0; i < scanCount; ++i) {
+        dc[i] = DcTable(components[scanComponents[i]]);
+        ac[i] = AcTable(components[scanComponents[i]]);
+    }
     for (int column = 0; column < mcuColumns; ++column) {
         if (const int result = BeforeMcu(); result != JPEG_OK)
             return result;
@@ -115,7 +122,7 @@ int CJPEGDecoder::DecodeSequentialMcuRow(int slot)
             for (int by = 0; by < c.vSampling; ++by) {
                 for (int bx = 0; bx < c.hSampling; ++bx) {
                     std::memset(block, 0, sizeof block);
-                    if (!im::DecodeHuffman8x8(reader, *DcTable(c), *AcTable(c), c.dcPredictor, block))
+                    if (!im::DecodeHuffman8x8(reader, *dc[i], *ac[i], c.dcPredictor, block))
                         return JPEG_INTERNAL_ERROR;
                     uint8_t* out = c.SlotRow(slot, by * 8) + (column * c.hSampling + bx) * 8;
                     im::DctQuantInv8x8(block, c.quant, out, static_cast<ptrdiff_t>(c.sampleStride));

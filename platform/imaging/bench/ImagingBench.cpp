@@ -43,13 +43,13 @@ void SetPixels(benchmark::State& state, const Frame& frame)
     state.SetItemsProcessed(state.iterations() * int64_t{frame.width} * frame.height);
 }
 
-// Arguments: width, height, 0 for the scalar kernel or 1 for the vector one.
+// Arguments: width, height, and the kernel set: 0 scalar, 1 SSE2, 2 AVX2.
 void BgrxToYuv420(benchmark::State& state)
 {
     Frame frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const im::KernelSet set = state.range(2) ? im::KernelSet::Vector : im::KernelSet::Scalar;
-    if (set == im::KernelSet::Vector && !im::VectorKernelsAvailable()) {
-        state.SkipWithError("no vector kernels on this processor");
+    const auto set = static_cast<im::KernelSet>(state.range(2));
+    if (!im::KernelSetAvailable(set)) {
+        state.SkipWithError("kernel set not available on this processor");
         return;
     }
     const im::BgrxRowPairKernel kernel = im::BgrxToYuv420Kernel(set);
@@ -82,13 +82,13 @@ void SwscaleBgr0ToYuv420(benchmark::State& state)
     SetPixels(state, frame);
 }
 
-// Arguments: width, height, 0 for the scalar kernel or 1 for the vector one.
+// Arguments: width, height, and the kernel set: 0 scalar, 1 SSE2, 2 AVX2.
 void WidenToOpaque(benchmark::State& state)
 {
     const size_t pixels = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1));
-    const im::KernelSet set = state.range(2) ? im::KernelSet::Vector : im::KernelSet::Scalar;
-    if (set == im::KernelSet::Vector && !im::VectorKernelsAvailable()) {
-        state.SkipWithError("no vector kernels on this processor");
+    const auto set = static_cast<im::KernelSet>(state.range(2));
+    if (!im::KernelSetAvailable(set)) {
+        state.SkipWithError("kernel set not available on this processor");
         return;
     }
     const im::OpaqueWideningKernel kernel = im::WidenToOpaqueKernel(set);
@@ -102,16 +102,19 @@ void WidenToOpaque(benchmark::State& state)
 }
 
 BENCHMARK(BgrxToYuv420)
-    ->ArgNames({"width", "height", "vector"})
+    ->ArgNames({"width", "height", "set"})
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 2})
     ->Args({1024, 576, 0})
     ->Args({1024, 576, 1})
+    ->Args({1024, 576, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(WidenToOpaque)
-    ->ArgNames({"width", "height", "vector"})
+    ->ArgNames({"width", "height", "set"})
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(SwscaleBgr0ToYuv420)
     ->ArgNames({"width", "height"})

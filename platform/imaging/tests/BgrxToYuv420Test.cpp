@@ -164,11 +164,9 @@ std::string Size(int width, int height)
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-TEST(BgrxToYuv420, VectorKernelGivesTheScalarKernelsBytes)
+TEST(BgrxToYuv420, VectorKernelsGiveTheScalarKernelsBytes)
 {
-    if (!im::VectorKernelsAvailable())
-        GTEST_SKIP() << "no vector kernels on this processor";
-    // Widths around the vector step of 16 pixels, heights odd and even.
+    // Widths around the vector steps of 8 and 16 pixels, heights odd and even.
     const int widths[] = {2, 14, 16, 18, 30, 32, 34, 48, 66, 1922};
     const int heights[] = {1, 2, 3, 8, 9};
     unsigned seed = 1;
@@ -176,10 +174,12 @@ TEST(BgrxToYuv420, VectorKernelGivesTheScalarKernelsBytes)
         for (int height : heights) {
             const Picture picture(width, height, Noise(seed++));
             const Planes scalar = Convert(picture, im::KernelSet::Scalar);
-            const Planes vector = Convert(picture, im::KernelSet::Vector);
-            EXPECT_EQ(vector.y, scalar.y) << Size(width, height);
-            EXPECT_EQ(vector.u, scalar.u) << Size(width, height);
-            EXPECT_EQ(vector.v, scalar.v) << Size(width, height);
+            for (im::KernelSet set : im::AvailableKernelSets()) {
+                const Planes vector = Convert(picture, set);
+                EXPECT_EQ(vector.y, scalar.y) << im::KernelSetName(set) << " " << Size(width, height);
+                EXPECT_EQ(vector.u, scalar.u) << im::KernelSetName(set) << " " << Size(width, height);
+                EXPECT_EQ(vector.v, scalar.v) << im::KernelSetName(set) << " " << Size(width, height);
+            }
         }
 }
 
@@ -299,13 +299,21 @@ TEST(BgrxToYuv420, AgreesWithSwscaleWithinOne)
     EXPECT_LE(LargestDifference(planes.v, reference.v), 1);
 }
 
-TEST(KernelChoice, ScalarSwitchForcesTheScalarKernels)
+bool Switched(const char* name)
 {
-    const char* value = std::getenv("STROBIX_SCALAR");
-    const bool forced = value && std::string(value) != "" && std::string(value) != "0";
-    const im::KernelSet expected =
-        forced || !im::VectorKernelsAvailable() ? im::KernelSet::Scalar : im::KernelSet::Vector;
+    const char* value = std::getenv(name);
+    return value && std::string(value) != "" && std::string(value) != "0";
+}
+
+TEST(KernelChoice, SwitchesForceTheScalarOrCapAtTheSse2Kernels)
+{
+    im::KernelSet expected = im::WidestKernelSet();
+    if (Switched("STROBIX_SCALAR"))
+        expected = im::KernelSet::Scalar;
+    else if (Switched("STROBIX_SSE2") && expected > im::KernelSet::Sse2)
+        expected = im::KernelSet::Sse2;
     EXPECT_EQ(im::ChosenKernelSet(), expected);
+    EXPECT_TRUE(im::KernelSetAvailable(im::ChosenKernelSet()));
 }
 
 }  // namespace

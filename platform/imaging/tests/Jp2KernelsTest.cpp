@@ -25,11 +25,9 @@ struct WaveletVersion {
 
 std::vector<WaveletVersion> WaveletVersions()
 {
-    std::vector<WaveletVersion> versions = {
-        {"scalar", &im::InverseWaveletKernelsFor(im::KernelSet::Scalar)},
-        {"chosen", &im::ChosenInverseWaveletKernels()}};
-    if (im::VectorKernelsAvailable())
-        versions.push_back({"vector", &im::InverseWaveletKernelsFor(im::KernelSet::Vector)});
+    std::vector<WaveletVersion> versions = {{"chosen", &im::ChosenInverseWaveletKernels()}};
+    for (im::KernelSet set : im::AvailableKernelSets())
+        versions.push_back({im::KernelSetName(set), &im::InverseWaveletKernelsFor(set)});
     return versions;
 }
 
@@ -159,10 +157,9 @@ TEST(InverseWavelet, EveryVersionGivesTheSameValues)
 
 std::vector<const im::Jp2SampleKernels*> SampleVersions()
 {
-    std::vector<const im::Jp2SampleKernels*> versions = {&im::Jp2SampleKernelsFor(im::KernelSet::Scalar),
-                                                         &im::ChosenJp2SampleKernels()};
-    if (im::VectorKernelsAvailable())
-        versions.push_back(&im::Jp2SampleKernelsFor(im::KernelSet::Vector));
+    std::vector<const im::Jp2SampleKernels*> versions = {&im::ChosenJp2SampleKernels()};
+    for (im::KernelSet set : im::AvailableKernelSets())
+        versions.push_back(&im::Jp2SampleKernelsFor(set));
     return versions;
 }
 

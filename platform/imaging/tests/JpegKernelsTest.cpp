@@ -15,6 +15,7 @@
 #include "imaging/JpegHuffmanDecode.h"
 #include "imaging/JpegHuffmanEncode.h"
 #include "imaging/JpegIdct.h"
+#include "imaging/JpegSampleDown.h"
 #include "imaging/JpegStandardTables.h"
 #include "imaging/JpegUpsample.h"
 
@@ -34,9 +35,9 @@ std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)
 template <typename Kernel>
 std::vector<Kernel> Versions(Kernel (*lookup)(im::KernelSet))
 {
-    std::vector<Kernel> versions = {lookup(im::KernelSet::Scalar)};
-    if (im::VectorKernelsAvailable())
-        versions.push_back(lookup(im::KernelSet::Vector));
+    std::vector<Kernel> versions;
+    for (im::KernelSet set : im::AvailableKernelSets())
+        versions.push_back(lookup(set));
     return versions;
 }
 
@@ -83,6 +84,31 @@ TEST(JpegIdct, VersionsAgreeAndFollowTheExactTransform)
                     ASSERT_NEAR(out[y * 11 + x], exact[y * 8 + x], 1.01) << "round " << round;
             for (int y = 0; y < 8; ++y)
                 ASSERT_EQ(out[y * 11 + 9], 0xA5) << "wrote past the row";
+            if (first.empty())
+                first = out;
+            ASSERT_EQ(out, first) << "round " << round;
+        }
+    }
+}
+
+// Damaged files can give any coefficients and 16-bit tables any steps: the
+// versions still agree, since all wrap in the same 32-bit arithmetic.
+TEST(JpegIdct, VersionsAgreeOnAnyCoefficientsAndSteps)
+{
+    std::mt19937 random(12);
+    for (int round = 0; round < 200; ++round) {
+        int16_t block[64];
+        uint16_t quant[64];
+        // Steps of any size, of 2^15 and more, and steps of 1 with inputs
+        // near the limits of 16 bits.
+        for (int i = 0; i < 64; ++i) {
+            block[i] = static_cast<int16_t>(round % 3 == 2 ? random() % 32768 - 16384 : random());
+            quant[i] = static_cast<uint16_t>(round % 3 == 0 ? random() : round % 3 == 1 ? 32768 + random() % 32768 : 1);
+        }
+        std::vector<uint8_t> first;
+        for (im::IdctKernel kernel : Versions(im::DctQuantInv8x8Kernel)) {
+            std::vector<uint8_t> out(64);
+            kernel(block, quant, out.data(), 8);
             if (first.empty())
                 first = out;
             ASSERT_EQ(out, first) << "round " << round;
@@ -149,6 +175,112 @@ TEST(JpegColor, PixelsToYCbCrVersionsAgreeAndFollowTheFormula)
 // The triangle filter: 9/16 of the sample itself, 3/16 of each of its two
 // nearer neighbours (across and along the row), 1/16 of the diagonal one,
 // the edges repeating the last sample.
+// YCCK is YCbCr of the inverted C, M, Y, with K as it is: both ways, every
+// version gives the plain one's bytes, which follow the formula.
+TEST(JpegColor, CmykAndYcckVersionsAgreeAndFollowTheFormula)
+{
+    for (int width : {0, 1, 15, 16, 17, 33, 1920}) {
+        const std::vector<uint8_t> y = RandomBytes(width, 4), cb = RandomBytes(width, 5), cr = RandomBytes(width, 6),
+                                   k = RandomBytes(width, 7), cmyk = RandomBytes(4 * width, 8);
+        std::vector<uint8_t> rgb(3 * width + 1);
+        im::YCbCrToPixelsRowKernel(im::KernelSet::Scalar)(y.data(), cb.data(), cr.data(), rgb.data(), width,
+                                                         im::JpegPixelOrder::Rgb);
+        for (im::YcckRowKernel kernel : Versions(im::YcckToCmykRowKernel)) {
+            std::vector<uint8_t> out(4 * width + 1, 0xA5);
+            kernel(y.data(), cb.data(), cr.data(), k.data(), out.data(), width);
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(out[4 * x + c], 255 - rgb[3 * x + c]) << "width " << width << " at " << x;
+                ASSERT_EQ(out[4 * x + 3], k[x]);
+            }
+            ASSERT_EQ(out[4 * width], 0xA5) << "wrote past the row";
+        }
+        std::vector<uint8_t> first;
+        for (im::CmykRowKernel kernel : Versions(im::CmykToYcckRowKernel)) {
+            std::vector<uint8_t> planes(4 * (width + 1), 0xA5);
+            uint8_t* out[4] = {planes.data(), planes.data() + width + 1, planes.data() + 2 * (width + 1),
+                               planes.data() + 3 * (width + 1)};
+            kernel(cmyk.data(), out[0], out[1], out[2], out[3], width);
+            for (int x = 0; x < width; ++x) {
+                const int r = 255 - cmyk[4 * x], g = 255 - cmyk[4 * x + 1], b = 255 - cmyk[4 * x + 2];
+                ASSERT_NEAR(out[0][x], 0.299 * r + 0.587 * g + 0.114 * b, 0.51);
+                ASSERT_NEAR(out[1][x], -0.16874 * r - 0.33126 * g + 0.5 * b + 128, 0.51);
+                ASSERT_NEAR(out[2][x], 0.5 * r - 0.41869 * g - 0.08131 * b + 128, 0.51);
+                ASSERT_EQ(out[3][x], cmyk[4 * x + 3]);
+            }
+            for (uint8_t* plane : out)
+                ASSERT_EQ(plane[width], 0xA5) << "wrote past the row";
+            if (first.empty())
+                first = planes;
+            ASSERT_EQ(planes, first) << "width " << width;
+        }
+    }
+}
+
+// Grey repeated into three channels, and the luma of pixels of either order.
+TEST(JpegColor, GreyVersionsAgreeAndFollowTheFormula)
+{
+    for (int width : {0, 1, 15, 16, 17, 33, 1920}) {
+        const std::vector<uint8_t> grey = RandomBytes(width, 10), in = RandomBytes(3 * width, 11);
+        for (im::GreyRowKernel kernel : Versions(im::GreyToPixelsRowKernel)) {
+            std::vector<uint8_t> out(3 * width + 1, 0xA5);
+            kernel(grey.data(), out.data(), width);
+            for (int x = 0; x < 3 * width; ++x)
+                ASSERT_EQ(out[x], grey[x / 3]) << "width " << width << " at " << x;
+            ASSERT_EQ(out[3 * width], 0xA5) << "wrote past the row";
+        }
+        for (im::JpegPixelOrder order : {im::JpegPixelOrder::Bgr, im::JpegPixelOrder::Rgb}) {
+            std::vector<uint8_t> first;
+            for (im::PixelsGreyKernel kernel : Versions(im::PixelsToGreyRowKernel)) {
+                std::vector<uint8_t> out(width + 1, 0xA5);
+                kernel(in.data(), order, out.data(), width);
+                for (int x = 0; x < width; ++x) {
+                    const bool rgb = order == im::JpegPixelOrder::Rgb;
+                    const int r = in[3 * x + (rgb ? 0 : 2)], g = in[3 * x + 1], b = in[3 * x + (rgb ? 2 : 0)];
+                    ASSERT_NEAR(out[x], 0.299 * r + 0.587 * g + 0.114 * b, 0.51) << "width " << width;
+                }
+                ASSERT_EQ(out[width], 0xA5) << "wrote past the row";
+                if (first.empty())
+                    first = out;
+                ASSERT_EQ(out, first) << "width " << width;
+            }
+        }
+    }
+}
+
+// Planes interleaved into pixels and split back, for every plane count.
+TEST(JpegColor, PlaneVersionsInterleaveAndSplit)
+{
+    for (int width : {0, 1, 15, 16, 17, 33, 1920})
+        for (int count = 1; count <= 4; ++count) {
+            std::vector<std::vector<uint8_t>> planes;
+            for (int c = 0; c < count; ++c)
+                planes.push_back(RandomBytes(width, 20 + c));
+            const uint8_t* in[4] = {};
+            for (int c = 0; c < count; ++c)
+                in[c] = planes[c].data();
+            for (im::PlanesRowKernel kernel : Versions(im::PlanesToPixelsRowKernel)) {
+                std::vector<uint8_t> pixels(count * width + 1, 0xA5);
+                kernel(in, count, pixels.data(), width);
+                for (int x = 0; x < count * width; ++x)
+                    ASSERT_EQ(pixels[x], planes[x % count][x / count]) << count << " planes, width " << width;
+                ASSERT_EQ(pixels[count * width], 0xA5) << "wrote past the row";
+                for (im::PixelsPlanesKernel split : Versions(im::PixelsToPlanesRowKernel)) {
+                    std::vector<std::vector<uint8_t>> back(count, std::vector<uint8_t>(width + 1, 0xA5));
+                    uint8_t* out[4] = {};
+                    for (int c = 0; c < count; ++c)
+                        out[c] = back[c].data();
+                    split(pixels.data(), count, out, width);
+                    for (int c = 0; c < count; ++c) {
+                        ASSERT_EQ(back[c][width], 0xA5) << "wrote past the row";
+                        back[c].pop_back();
+                        ASSERT_EQ(back[c], planes[c]) << count << " planes, width " << width;
+                    }
+                }
+            }
+        }
+}
+
 TEST(JpegUpsample, H2V2VersionsAgreeAndFollowTheTriangleFilter)
 {
     for (int width = 1; width <= 70; ++width) {
@@ -167,6 +299,60 @@ TEST(JpegUpsample, H2V2VersionsAgreeAndFollowTheTriangleFilter)
                 first = out;
             ASSERT_EQ(out, first) << "width " << width;
         }
+    }
+}
+
+// Box averages of each pair (or 2 x 2 block), rounded down and up by turns
+// (the bias 0, 1 for pairs and 1, 2 for blocks); widths around the vector
+// steps of 16 and 32 outputs.
+TEST(JpegSampleDown, VersionsAgreeAndAverageWithAlternatingRounding)
+{
+    for (int width : {0, 1, 15, 16, 17, 31, 32, 33, 47, 64, 65, 960}) {
+        const std::vector<uint8_t> upper = RandomBytes(2 * width, width), lower = RandomBytes(2 * width, width + 7);
+        for (im::H2V1DownKernel kernel : Versions(im::SampleDownH2V1Kernel)) {
+            std::vector<uint8_t> out(width + 1, 0xA5);
+            kernel(upper.data(), width, out.data());
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(out[x], (upper[2 * x] + upper[2 * x + 1] + x % 2) / 2) << "width " << width << " at " << x;
+            ASSERT_EQ(out[width], 0xA5) << "wrote past the row";
+        }
+        for (im::H2V2DownKernel kernel : Versions(im::SampleDownH2V2Kernel)) {
+            std::vector<uint8_t> out(width + 1, 0xA5);
+            kernel(upper.data(), lower.data(), width, out.data());
+            for (int x = 0; x < width; ++x) {
+                const int sum = upper[2 * x] + upper[2 * x + 1] + lower[2 * x] + lower[2 * x + 1];
+                ASSERT_EQ(out[x], (sum + 1 + x % 2) / 4) << "width " << width << " at " << x;
+            }
+            ASSERT_EQ(out[width], 0xA5) << "wrote past the row";
+        }
+    }
+}
+
+// The horizontal row weighs each sample 3/4 and its nearer neighbour 1/4
+// (rounding down, then up, by turns), the vertical one the near row 3/4 and
+// the far one 1/4 (rounding by which output row of the pair it is); widths
+// around the vector steps.
+TEST(JpegUpsample, H2V1AndH1V2VersionsAgreeAndFollowTheTriangleFilter)
+{
+    for (int width = 1; width <= 70; ++width) {
+        const std::vector<uint8_t> near = RandomBytes(width, width), far = RandomBytes(width, width + 50);
+        for (im::H2V1RowKernel kernel : Versions(im::SampleUpH2V1Kernel)) {
+            std::vector<uint8_t> out(2 * width + 32, 0xA5);
+            kernel(near.data(), width, out.data());
+            for (int x = 0; x < 2 * width && width > 2; ++x) {
+                const int here = x / 2, side = std::clamp(x % 2 ? here + 1 : here - 1, 0, width - 1);
+                ASSERT_EQ(out[x], (3 * near[here] + near[side] + 1 + x % 2) / 4) << "width " << width << " at " << x;
+            }
+            ASSERT_EQ(out[2 * width], 0xA5) << "wrote past the row";
+        }
+        for (bool farAbove : {false, true})
+            for (im::H1V2RowKernel kernel : Versions(im::SampleUpH1V2Kernel)) {
+                std::vector<uint8_t> out(width + 1, 0xA5);
+                kernel(near.data(), far.data(), width, farAbove, out.data());
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(out[x], (3 * near[x] + far[x] + (farAbove ? 1 : 2)) / 4) << "width " << width;
+                ASSERT_EQ(out[width], 0xA5) << "wrote past the row";
+            }
     }
 }
 

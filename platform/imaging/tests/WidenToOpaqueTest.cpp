@@ -43,10 +43,9 @@ struct Version {
 
 std::vector<Version> Versions()
 {
-    std::vector<Version> versions = {{"scalar", im::WidenToOpaqueKernel(im::KernelSet::Scalar)},
-                                     {"chosen", im::WidenToOpaque}};
-    if (im::VectorKernelsAvailable())
-        versions.push_back({"vector", im::WidenToOpaqueKernel(im::KernelSet::Vector)});
+    std::vector<Version> versions = {{"chosen", im::WidenToOpaque}};
+    for (im::KernelSet set : im::AvailableKernelSets())
+        versions.push_back({im::KernelSetName(set), im::WidenToOpaqueKernel(set)});
     return versions;
 }
 
