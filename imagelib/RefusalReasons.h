@@ -34,8 +34,6 @@ inline constexpr const char* kCineonChannels =
     "only three channels of 10-bit samples are supported";
 inline constexpr const char* kCineonLayout =
     "only pixel-interleaved unsigned samples in 32-bit words are supported";
-inline constexpr const char* kTransposedTiff =
-    "pictures stored as columns (orientations 5 to 8) are not supported";
 inline constexpr const char* kTiffSamples =
     "this combination of sample size, sample format and colour space is not supported";
 inline constexpr const char* kTiledWideSamples =
