@@ -99,8 +99,8 @@ protected:
     int ChangeBitDepth(unsigned target, int swapped);
     // The colour changes of the classes whose 8-bit pixel rows are padded to
     // 4 bytes (BMP, JPEG, JPEG 2000): padded B, G, R rows become unpadded
-    // B, G, R, 255 rows, and B, G, R, A rows become padded R, G, B rows. 0,
-    // with nothing changed, for any other pair of models.
+    // B, G, R, 255 rows, and B, G, R, A rows become padded R, G, B or
+    // B, G, R rows. 0, with nothing changed, for any other pair of models.
     int ChangePaddedRowModel(TCOLORMODEL target);
     int ResizeNN(unsigned width, unsigned height);
     void ClearImageBuffer();
