@@ -5,7 +5,8 @@
 // stored B, G, R): each read as ImageMagick decodes the written file, its
 // code values as stored (no log-to-linear change). The sample sizes the
 // tool writes that stay unread are refused with the reason.
-#include <cstdlib>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -134,19 +135,6 @@ Bytes FrameOf16(const std::vector<uint16_t>& rgb)
     return frame;
 }
 
-testing::AssertionResult Near(const Bytes& actual, const Bytes& expected, int tolerance)
-{
-    if (actual.size() != expected.size())
-        return testing::AssertionFailure()
-               << actual.size() << " bytes, expected " << expected.size();
-    for (size_t i = 0; i < actual.size(); ++i)
-        if (std::abs(int(actual[i]) - int(expected[i])) > tolerance)
-            return testing::AssertionFailure()
-                   << "pixel " << i / 4 << " channel " << i % 4 << ": " << int(actual[i])
-                   << ", expected " << int(expected[i]);
-    return testing::AssertionSuccess();
-}
-
 class CineonVariant : public testing::TestWithParam<FixtureFile> {
 protected:
     void SetUp() override
@@ -209,37 +197,37 @@ TEST_P(CineonVariant, FrameIsTheReferencePicture)
     ASSERT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 1);
     EXPECT_EQ(image.GetBitDepth(), 8u);
     EXPECT_EQ(image.GetColorModel(), CM_BGRA);
-    EXPECT_TRUE(Near(BufferOf(image), expected, 0));
+    EXPECT_TRUE(SamePixels(BufferOf(image), expected, 4));
 
     Bytes caller(expected.size(), 0);
     ASSERT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, caller.data(),
                                                  static_cast<unsigned>(caller.size())),
               1);
     EXPECT_EQ(image.GetImageBuffer(), caller.data());
-    EXPECT_TRUE(Near(caller, expected, 0));
+    EXPECT_TRUE(SamePixels(caller, expected, 4));
 
     Bytes block = ReadBytes(path);
     TIMAGEINFO layout = {kWidth, kHeight, 8, FF_NONE, IM_PIXEL, OR_TOPLEFT, CM_BGRA};
     TImage target(layout, 0.0f);
     ASSERT_EQ(image.ReadOverlay(block.data(), static_cast<int>(block.size()), &target, nullptr, 1),
               1);
-    EXPECT_TRUE(Near(BufferOf(target), expected, 0));
+    EXPECT_TRUE(SamePixels(BufferOf(target), expected, 4));
 }
 
-// A thumbnail shows the frame's colours; a pixel gives the decoded samples
-// in stored channel order.
+// A full-size thumbnail is the frame without alpha; a pixel gives the
+// decoded samples in stored channel order.
 TEST_P(CineonVariant, ThumbnailAndPixelShowThePicture)
 {
     OpenPacked<TCINImage> image;
-    unsigned width = 36, height = kHeight;
+    unsigned width = kWidth, height = kHeight;
     TIMAGEINFO description = {};
     ASSERT_EQ(image.ReadThumb(path.c_str(), width, height, description), 1);
     EXPECT_EQ(description.bitDepth, GetParam().bitDepth);
     EXPECT_EQ(image.GetColorModel(), CM_BGR);
-    const Bytes thumb = BufferOf(image);
-    ASSERT_EQ(thumb.size(), 36u * kHeight * 3);
-    EXPECT_TRUE(Near(Bytes(thumb.begin(), thumb.begin() + 3),
-                     Bytes(expected.begin(), expected.begin() + 3), 0));
+    Bytes bgr;
+    for (size_t i = 0; i < expected.size(); i += 4)
+        bgr.insert(bgr.end(), expected.begin() + i, expected.begin() + i + 3);
+    EXPECT_TRUE(SamePixels(BufferOf(image), bgr, 3));
 
     unsigned values[3] = {};
     int count = 3, depth = 0;
