@@ -193,25 +193,7 @@ TEST_P(CineonVariant, SamplesKeepTheirPrecision)
 TEST_P(CineonVariant, FrameIsTheReferencePicture)
 {
     OpenPacked<TCINImage> image;
-    int nativeOrder = -1;
-    ASSERT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 1);
-    EXPECT_EQ(image.GetBitDepth(), 8u);
-    EXPECT_EQ(image.GetColorModel(), CM_BGRA);
-    EXPECT_TRUE(SamePixels(BufferOf(image), expected, 4));
-
-    Bytes caller(expected.size(), 0);
-    ASSERT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, caller.data(),
-                                                 static_cast<unsigned>(caller.size())),
-              1);
-    EXPECT_EQ(image.GetImageBuffer(), caller.data());
-    EXPECT_TRUE(SamePixels(caller, expected, 4));
-
-    Bytes block = ReadBytes(path);
-    TIMAGEINFO layout = {kWidth, kHeight, 8, FF_NONE, IM_PIXEL, OR_TOPLEFT, CM_BGRA};
-    TImage target(layout, 0.0f);
-    ASSERT_EQ(image.ReadOverlay(block.data(), static_cast<int>(block.size()), &target, nullptr, 1),
-              1);
-    EXPECT_TRUE(SamePixels(BufferOf(target), expected, 4));
+    ExpectFrameEveryWay(image, path, expected, kWidth, kHeight, 0);
 }
 
 // A full-size thumbnail is the frame without alpha; a pixel gives the
