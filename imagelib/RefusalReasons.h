@@ -31,11 +31,9 @@ inline constexpr const char* kMissingColourMap = "the colour map is missing";
 inline constexpr const char* kColourMapEntries =
     "colour map entries of this bit size are not supported";
 inline constexpr const char* kCineonChannels =
-    "only three channels of 10-bit samples are supported";
+    "only three channels of 8-, 10-, 12- or 16-bit samples, all of one size, are supported";
 inline constexpr const char* kCineonLayout =
-    "only pixel-interleaved unsigned samples in 32-bit words are supported";
-inline constexpr const char* kTransposedTiff =
-    "pictures stored as columns (orientations 5 to 8) are not supported";
+    "only pixel-interleaved unsigned samples are supported";
 inline constexpr const char* kTiffSamples =
     "this combination of sample size, sample format and colour space is not supported";
 inline constexpr const char* kTiledWideSamples =

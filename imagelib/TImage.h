@@ -99,10 +99,14 @@ protected:
     int ChangeBitDepth(unsigned target, int swapped);
     // The colour changes of the classes whose 8-bit pixel rows are padded to
     // 4 bytes (BMP, JPEG, JPEG 2000): padded B, G, R rows become unpadded
-    // B, G, R, 255 rows, and B, G, R, A rows become padded R, G, B rows. 0,
-    // with nothing changed, for any other pair of models.
+    // B, G, R, 255 rows, and B, G, R, A rows become padded R, G, B or
+    // B, G, R rows. 0, with nothing changed, for any other pair of models.
     int ChangePaddedRowModel(TCOLORMODEL target);
+    // Nearest-neighbour resizing to a width that is a multiple of 4.
     int ResizeNN(unsigned width, unsigned height);
+    // The same sampling to any width, as thumbnails ask: the rows follow
+    // the class's own scanline rule at the new width, padding included.
+    int ResizeNearest(unsigned width, unsigned height);
     void ClearImageBuffer();
 
     // Allocates an owned buffer of GetBufferByteSize() bytes filled with the

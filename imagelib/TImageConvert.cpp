@@ -334,9 +334,10 @@ int TImage::ChangeBitDepth(unsigned target, int swapped)
 int TImage::ChangePaddedRowModel(TCOLORMODEL target)
 {
     const bool widen = info.colorModel == CM_BGR && target == CM_BGRA;
-    const bool narrow = info.colorModel == CM_BGRA && target == CM_RGB;
+    const bool narrow = info.colorModel == CM_BGRA && (target == CM_RGB || target == CM_BGR);
     if (!widen && !narrow)
         return 0;
+    const bool reversed = target == CM_RGB;
     const unsigned outChannels = widen ? 4 : 3;
     const uint64_t outStride = widen ? uint64_t{4} * info.width : pixio::PaddedRowBytes(uint64_t{3} * info.width);
     uint64_t bytes = 0;
@@ -351,10 +352,10 @@ int TImage::ChangePaddedRowModel(TCOLORMODEL target)
         const uint8_t* in = buffer8 + size_t{row} * inStride;
         uint8_t* out = converted + row * outStride;
         for (unsigned x = 0; x < info.width; ++x, in += inChannels, out += outChannels) {
-            // B, G, R to B, G, R, 255; B, G, R, A to R, G, B.
-            out[0] = widen ? in[0] : in[2];
+            // B, G, R to B, G, R, 255; B, G, R, A to R, G, B or B, G, R.
+            out[0] = reversed ? in[2] : in[0];
             out[1] = in[1];
-            out[2] = widen ? in[2] : in[0];
+            out[2] = reversed ? in[0] : in[2];
             if (widen)
                 out[3] = 255;
         }

@@ -151,5 +151,5 @@ int TImage::ReadThumbThroughResize(const char* path, unsigned& width, unsigned& 
         !ReadImage(path, nativeOrder, nullptr, 0, 1, nullptr, nullptr))
         return 0;
     description = full;
-    return Resize(width, height, FILTER_NEAREST);
+    return ResizeNearest(width, height);
 }

@@ -42,39 +42,45 @@ struct Pixel {
     T samples[K];
 };
 
+// Rows of a plane: the source's and the destination's strides, in samples
+// of the plane's type.
+struct Strides {
+    size_t source;
+    size_t dest;
+};
+
 // Gathers a plane (or the whole interleaved image): destination row y takes
-// the pixels columns[] of source row rows[y]. strideSamples is the source
-// row stride in samples of T.
+// the pixels columns[] of source row rows[y].
 template <typename T, int K>
-void GatherPlane(const T* source, size_t strideSamples, T* dest, const std::vector<uint32_t>& columns,
+void GatherPlane(const T* source, Strides strides, T* dest, const std::vector<uint32_t>& columns,
                  const std::vector<uint32_t>& rows)
 {
     using P = Pixel<T, K>;
     const size_t width = columns.size();
-    P* out = reinterpret_cast<P*>(dest);
     for (uint32_t row : rows) {
-        const T* line = source + row * strideSamples;
+        const T* line = source + row * strides.source;
+        P* out = reinterpret_cast<P*>(dest);
         // Four pixels per turn: the loop's own steps cost as much as a copy.
 #pragma GCC unroll 4
         for (size_t x = 0; x < width; ++x)
             std::memcpy(&out[x], line + static_cast<size_t>(columns[x]) * K, sizeof(P));
-        out += width;
+        dest += strides.dest;
     }
 }
 
 template <typename T>
-bool GatherPlaneFor(unsigned samplesPerPixel, const T* source, size_t strideSamples, T* dest,
+bool GatherPlaneFor(unsigned samplesPerPixel, const T* source, Strides strides, T* dest,
                     const std::vector<uint32_t>& columns, const std::vector<uint32_t>& rows)
 {
     switch (samplesPerPixel) {
     case 1:
-        GatherPlane<T, 1>(source, strideSamples, dest, columns, rows);
+        GatherPlane<T, 1>(source, strides, dest, columns, rows);
         return true;
     case 3:
-        GatherPlane<T, 3>(source, strideSamples, dest, columns, rows);
+        GatherPlane<T, 3>(source, strides, dest, columns, rows);
         return true;
     case 4:
-        GatherPlane<T, 4>(source, strideSamples, dest, columns, rows);
+        GatherPlane<T, 4>(source, strides, dest, columns, rows);
         return true;
     default:
         return false;
@@ -121,7 +127,14 @@ int TImage::Resize(float scaleX, float scaleY, TFILTER filter)
 
 int TImage::ResizeNN(unsigned width, unsigned height)
 {
-    if (width % 4 != 0 || (width == 0 && height == 0))
+    if (width % 4 != 0)
+        return 0;
+    return ResizeNearest(width, height);
+}
+
+int TImage::ResizeNearest(unsigned width, unsigned height)
+{
+    if (width == 0 && height == 0)
         return 0;
     float stepX = 0.0f, stepY = 0.0f;
     if (height == 0) {
@@ -153,32 +166,43 @@ int TImage::ResizeNN(unsigned width, unsigned height)
     const void* source = (info.bitDepth == 16) ? static_cast<const void*>(buffer16) : buffer8;
     if (!source)
         return 0;
+    // The class's scanline at the new width: wider than the pixels where
+    // the class pads its rows.
+    const TIMAGEINFO kept = info;
+    info.width = width;
+    const uint64_t destRowBytes = GetScanlineSize();
+    info = kept;
+    const uint64_t tightRowBytes = uint64_t{perPixel} * width * sampleBytes;
     uint64_t bytes = 0;
-    if (!pixio::CheckedProduct({perPixel, planes, width, height, sampleBytes}, bytes) ||
-        bytes > UINT32_MAX)
+    if (destRowBytes < tightRowBytes || destRowBytes % sampleBytes != 0 ||
+        !pixio::CheckedProduct({destRowBytes, planes, height}, bytes) || bytes > UINT32_MAX)
         return 0;
-    const size_t stride = GetScanlineSize() / sampleBytes;
-    if (stride < static_cast<size_t>(perPixel) * info.width)
+    const Strides strides = {GetScanlineSize() / sampleBytes, destRowBytes / sampleBytes};
+    if (strides.source < static_cast<size_t>(perPixel) * info.width)
         return 0;
     void* resized = pixio::AllocatePixels(bytes);
     if (!resized)
         return 0;
+    // Padding bytes are written as zeros, never as what the memory held.
+    if (destRowBytes != tightRowBytes)
+        std::memset(resized, 0, bytes);
 
     const std::vector<uint32_t> columns = SamplePositions(width, stepX, info.width);
     const std::vector<uint32_t> rows = pixio::AccumulatedPositions(height, stepY, info.height);
     const size_t sourcePlane = static_cast<size_t>(info.width) * info.height;
-    const size_t destPlane = static_cast<size_t>(width) * height;
+    const size_t destPlane = strides.dest * height;
     for (unsigned p = 0; p < planes; ++p) {
         bool done = false;
         if (packed)
-            done = GatherPlaneFor(1, static_cast<const uint32_t*>(source), stride,
+            done = GatherPlaneFor(1, static_cast<const uint32_t*>(source), strides,
                                   static_cast<uint32_t*>(resized), columns, rows);
         else if (info.bitDepth == 8)
             done = GatherPlaneFor(perPixel, static_cast<const uint8_t*>(source) + p * sourcePlane,
-                                  stride, static_cast<uint8_t*>(resized) + p * destPlane, columns, rows);
+                                  strides, static_cast<uint8_t*>(resized) + p * destPlane, columns,
+                                  rows);
         else
             done = GatherPlaneFor(perPixel, static_cast<const uint16_t*>(source) + p * sourcePlane,
-                                  stride, static_cast<uint16_t*>(resized) + p * destPlane, columns,
+                                  strides, static_cast<uint16_t*>(resized) + p * destPlane, columns,
                                   rows);
         if (!done) {
             pixio::FreePixels(resized);

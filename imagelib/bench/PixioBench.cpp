@@ -39,6 +39,7 @@ constexpr BenchFrame kFrames[] = {
     {"DPX16", "frame16.dpx"},
     {"DPX16LE", "frame16_le.dpx"},
     {"Cineon10", "frame10.cin"},
+    {"Cineon12", "frame12.cin"},
     {"JPEG2000Lossless", "frame_lossless.jp2"},
     {"JPEG2000Lossy", "frame_lossy.jp2"},
 };

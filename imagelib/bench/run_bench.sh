@@ -28,6 +28,7 @@ ffmpeg -loglevel error -i "$frames/card.png" -pix_fmt gbrp10le "$frames/frame10_
 convert "$frames/card.png" -depth 16 "$frames/frame16.dpx"
 ffmpeg -loglevel error -i "$frames/card.png" -pix_fmt rgb48le "$frames/frame16_le.dpx"
 convert "$frames/card.png" -depth 10 "$frames/frame10.cin"
+convert "$frames/card.png" -depth 12 "$frames/frame12.cin"
 ffmpeg -loglevel error -i "$frames/card.png" "$frames/card.ppm"
 opj_compress -i "$frames/card.ppm" -o "$frames/frame_lossless.jp2" >/dev/null
 opj_compress -i "$frames/card.ppm" -o "$frames/frame_lossy.jp2" -I -r 20 >/dev/null

@@ -92,6 +92,12 @@ const char* DpxSampleLayout::Choose(const DpxElementFields& fields, bool fileSwa
     return nullptr;
 }
 
+void DpxSampleLayout::NameChannelsBgr()
+{
+    if (model == CM_RGB)
+        model = CM_BGR;
+}
+
 bool DpxSampleLayout::IsPackedWords() const
 {
     return storage == Storage::Filled10 && model == CM_RGB && packing != kMethodB;
@@ -156,13 +162,17 @@ void DpxSampleLayout::DecodeRowToFrame(const uint8_t* row, uint32_t width, uint1
                                        uint8_t* out) const
 {
     // The high bytes of the samples: the stored bytes of 8- and 16-bit
-    // samples, else the decoded 16-bit samples (machine order).
+    // samples and of 12-bit ones at the top of their units (their high
+    // byte widened to 16 bits is the unit's), else the decoded 16-bit
+    // samples (machine order).
     if (storage == Storage::Bytes) {
         FrameOf<1>(row, width, out);
         return;
     }
     const uint8_t* high = row + (swapped ? 0 : 1);
-    if (storage != Storage::Units16) {
+    const bool topOfUnits =
+        storage == Storage::Units16 || (storage == Storage::Filled12 && packing != kMethodB);
+    if (!topOfUnits) {
         DecodeRow(row, width, wide);
         high = reinterpret_cast<const uint8_t*>(wide) + 1;
     }
@@ -179,6 +189,8 @@ void DpxSampleLayout::FrameOf(const uint8_t* high, uint32_t width, uint8_t* out)
         return FramePixels<Step, 4, 2, 1, 0, 3>(high, width, out);
     case CM_ABGR:
         return FramePixels<Step, 4, 1, 2, 3, 0>(high, width, out);
+    case CM_BGR:
+        return FramePixels<Step, 3, 0, 1, 2, -1>(high, width, out);
     default:
         return FramePixels<Step, 3, 2, 1, 0, -1>(high, width, out);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// How the samples of a DPX image element lie in the file: channels, bit
-// size, packing and byte order, the length of a row, and the decode of rows
+// How the samples of a DPX image element (or of a Cineon image other than
+// 10-bit words) lie in the file: channels, bit size, packing and byte
+// order, the length of a row, and the decode of rows
 // into 8-bit samples (8-bit elements) or 16-bit ones (every other size,
 // scaled to the full 16-bit range). 10-bit R, G, B words of method A are
 // not decoded here: TDPXImage keeps them packed.
@@ -30,6 +31,10 @@ public:
     // is in the opposite of machine order. Returns null when the element can
     // be read, else the reason it cannot.
     const char* Choose(const DpxElementFields& fields, bool swapped);
+
+    // Names three colour samples B, G, R instead of R, G, B (Cineon
+    // channels designated so); samples stay in stored order.
+    void NameChannelsBgr();
 
     // 10-bit R, G, B samples in words of method A, one pixel a word.
     bool IsPackedWords() const;

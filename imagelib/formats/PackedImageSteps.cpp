@@ -9,6 +9,7 @@
 #include "OutputFile.h"
 #include "PackedWords.h"
 #include "PixelMemory.h"
+#include "RefusalReasons.h"
 #include "SizeGuard.h"
 #include "TCINImage.h"
 #include "TDPXImage.h"
@@ -53,6 +54,16 @@ int PackedImageSteps<Image>::PeekImageInfo(Image& image, const char* path, int& 
 }
 
 template <class Image>
+int PackedImageSteps<Image>::OpenForRead(Image& image, const char* path, int& nativeOrder,
+                                         InputFile& file)
+{
+    if (!file.Open(path))
+        return 0;
+    file.ExpectSequential();
+    return ReadHeader(image, file, nativeOrder);
+}
+
+template <class Image>
 int PackedImageSteps<Image>::ReadImage(Image& image, const char* path, int& nativeOrder,
                                        void* buffer, unsigned bufferSize, int toNative,
                                        TIMAGEINFO* info, TRECT* rect)
@@ -60,12 +71,83 @@ int PackedImageSteps<Image>::ReadImage(Image& image, const char* path, int& nati
     if (info || rect)
         return 0;
     InputFile file;
-    if (!file.Open(path))
+    if (!OpenForRead(image, path, nativeOrder, file))
         return 0;
-    file.ExpectSequential();
-    if (!ReadHeader(image, file, nativeOrder))
-        return 0;
+    if (!image.packed)
+        return ReadSamples(image, file, buffer, bufferSize, false);
     return ReadWords(image, file, nativeOrder, buffer, bufferSize, toNative);
+}
+
+template <class Image>
+uint64_t PackedImageSteps<Image>::SampleRowStride(Image& image, uint64_t fileSize)
+{
+    const uint64_t offset = image.DataOffset();
+    const TIMAGEINFO& info = image.info;
+    const uint64_t stride =
+        offset < fileSize ? image.layout.RowStride(info.width, info.height, fileSize - offset) : 0;
+    if (stride == 0)
+        image.Refuse(reasons::kCutShort);
+    return stride;
+}
+
+template <class Image>
+bool PackedImageSteps<Image>::AcquireSampleBuffer(Image& image, void* buffer, unsigned bufferSize,
+                                                  bool frame)
+{
+    const DpxSampleLayout& layout = image.layout;
+    const unsigned channels = frame ? 4 : layout.Channels();
+    const unsigned depth = frame ? 8 : layout.DecodedDepth();
+    uint64_t bytes = 0;
+    if (!PixelBufferBytes({image.info.width, image.info.height, channels, depth / 8}, bytes))
+        return false;
+    image.ClearImageBuffer();
+    image.info.bitDepth = depth;
+    image.info.colorModel = frame ? CM_BGRA : layout.Model();
+    return image.AcquireReadBuffer(buffer, bufferSize, bytes);
+}
+
+template <class Image>
+int PackedImageSteps<Image>::ReadSamples(Image& image, InputFile& file, void* buffer,
+                                         unsigned bufferSize, bool frame)
+{
+    uint64_t fileSize = 0;
+    if (!file.Size(fileSize))
+        return 0;
+    const uint64_t stride = SampleRowStride(image, fileSize);
+    if (stride == 0 || !AcquireSampleBuffer(image, buffer, bufferSize, frame))
+        return image.FailWithoutBuffer();
+    const DpxSampleLayout& layout = image.layout;
+    const TIMAGEINFO& info = image.info;
+    ScratchBlock row = AllocateScratch(stride);
+    ScratchBlock wide = AllocateScratch(uint64_t{2} * info.width * layout.Channels());
+    if (!row || !wide || !file.Seek(image.DataOffset()))
+        return image.FailWithoutBuffer();
+    auto* out = static_cast<uint8_t*>(image.GetImageBuffer());
+    const uint64_t outStride = image.GetScanlineSize();
+    auto* scratch = reinterpret_cast<uint16_t*>(wide.get());
+    for (uint32_t y = 0; y < info.height; ++y) {
+        if (!file.Read(row.get(), stride))
+            return image.FailWithoutBuffer();
+        if (frame)
+            layout.DecodeRowToFrame(row.get(), info.width, scratch, out + y * outStride);
+        else
+            layout.DecodeRow(row.get(), info.width, out + y * outStride);
+    }
+    return 1;
+}
+
+template <class Image>
+int PackedImageSteps<Image>::TakeSamples(Image& image, const uint8_t* block, unsigned blockSize)
+{
+    const uint64_t stride = SampleRowStride(image, blockSize);
+    if (stride == 0 || !AcquireSampleBuffer(image, nullptr, 0, false))
+        return image.FailWithoutBuffer();
+    const uint8_t* rows = block + image.DataOffset();
+    auto* out = static_cast<uint8_t*>(image.GetImageBuffer());
+    const uint64_t outStride = image.GetScanlineSize();
+    for (uint32_t y = 0; y < image.info.height; ++y)
+        image.layout.DecodeRow(rows + y * stride, image.info.width, out + y * outStride);
+    return 1;
 }
 
 template <class Image>
@@ -89,12 +171,15 @@ int PackedImageSteps<Image>::ReadWords(Image& image, InputFile& file, int native
     return 1;
 }
 
+// Samples are decoded out of the block, never read in place.
 template <class Image>
 int PackedImageSteps<Image>::ReadMemFileImage(Image& image, unsigned char* block,
                                               unsigned blockSize, int& nativeOrder, int inPlace)
 {
     if (!TakeHeader(image, block, blockSize, nativeOrder))
         return 0;
+    if (!image.packed)
+        return TakeSamples(image, block, blockSize);
     return TakeWords(image, block, blockSize, inPlace);
 }
 
@@ -117,16 +202,21 @@ int PackedImageSteps<Image>::TakeWords(Image& image, unsigned char* block, unsig
     return 1;
 }
 
+// Samples read one by one go straight into the frame's pixels: one pass
+// over the file's rows, no image of decoded samples in between.
 template <class Image>
 int PackedImageSteps<Image>::ReadGraphicCardFriendlyImage(Image& image, const char* path,
                                                           int& nativeOrder, int unpack,
                                                           void* buffer, unsigned bufferSize)
 {
-    if (!image.ReadImage(path, nativeOrder, nullptr, 0, 0, nullptr, nullptr))
+    InputFile file;
+    if (!OpenForRead(image, path, nativeOrder, file))
         return 0;
-    // Elements read sample by sample are converted like any decoded image.
     if (!image.packed)
-        return unpack ? image.ConvertToFrame(buffer, bufferSize) : 1;
+        return unpack ? ReadSamples(image, file, buffer, bufferSize, true)
+                      : ReadSamples(image, file, nullptr, 0, false);
+    if (!ReadWords(image, file, nativeOrder, nullptr, 0, 0))
+        return 0;
     if (unpack)
         return Unpack(image, 8, CM_BGRA, nativeOrder, buffer, bufferSize);
     // Packed words are always delivered big-endian.

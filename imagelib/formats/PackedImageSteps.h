@@ -7,11 +7,12 @@
 // which befriends these steps and provides:
 //   header, packed, lastOverlayBlock, kHeaderSize, kShortestHeader,
 //   Initialize(int&), Finalize(), ByteSwapHeader(int), DataOffset(),
-//   PackingCode() (the layout of the held words, -1 when not packed) and
-//   SetPackedState(int packing).
-// A header check may leave the image unpacked (a DPX element read sample by
-// sample): the display-ready read and the overlay then go through the
-// class's own ReadImage and ReadMemFileImage and convert the decoded image.
+//   PackingCode() (the layout of the held words, -1 when not packed),
+//   SetPackedState(int packing) and layout (a DpxSampleLayout).
+// A header check may leave the image unpacked (samples other than 10-bit
+// R, G, B words, read sample by sample as its layout says): the reads then
+// decode the rows into 8- or 16-bit samples, or straight into the
+// renderer's pixels, and the overlay converts the decoded image.
 // The reads of part of a file live in PackedPartialReads.
 #include <cstdint>
 
@@ -58,6 +59,20 @@ public:
     static void CopyPackedWords(Image& to, const Image& from);
 
 private:
+    // Opens path for a whole read and checks its header.
+    static int OpenForRead(Image& image, const char* path, int& nativeOrder, InputFile& file);
+    // The decoded samples of an image read sample by sample (or, frame set,
+    // the renderer's 8-bit B, G, R, A pixels straight away), from the open
+    // file or from a block holding the file.
+    static int ReadSamples(Image& image, InputFile& file, void* buffer, unsigned bufferSize,
+                           bool frame);
+    static int TakeSamples(Image& image, const uint8_t* block, unsigned blockSize);
+    // Row stride of the samples in a file of fileSize bytes; 0, with the
+    // refusal recorded, when the file is cut short.
+    static uint64_t SampleRowStride(Image& image, uint64_t fileSize);
+    // Releases the buffer and takes one for the decoded samples (or the
+    // frame's pixels), describing them.
+    static bool AcquireSampleBuffer(Image& image, void* buffer, unsigned bufferSize, bool frame);
     // Bytes of the packed words the header describes; false when there are
     // none or they do not fit the 32-bit buffer sizes.
     static bool PackedBytes(const Image& image, uint64_t& bytes);

@@ -421,14 +421,14 @@ int TBMPImage::ChangeColorModel(TCOLORMODEL target, float red, float green, floa
 {
     if (TImage::ChangeColorModel(target, red, green, blue))
         return 1;
-    // The one padded-row case of this format: B, G, R rows padded to 4 bytes
-    // become unpadded B, G, R, A rows.
-    const bool paddedBgr = info.fileFormat == FF_BMP && info.bitDepth == 8 &&
-                           info.intlMode == IM_PIXEL && info.colorModel == CM_BGR &&
-                           info.width % 4 != 0;
-    if (!paddedBgr || target != CM_BGRA || !IsValid())
-        return 0;
-    return ChangePaddedRowModel(target);
+    // The padded-row cases of this format: B, G, R rows padded to 4 bytes
+    // become unpadded B, G, R, A rows for the display, and B, G, R, A rows
+    // padded B, G, R ones for the writer.
+    const bool padded = info.fileFormat == FF_BMP && info.bitDepth == 8 &&
+                        info.intlMode == IM_PIXEL && info.width % 4 != 0 && IsValid();
+    const bool bmpPair = (info.colorModel == CM_BGR && target == CM_BGRA) ||
+                         (info.colorModel == CM_BGRA && target == CM_BGR);
+    return padded && bmpPair ? ChangePaddedRowModel(target) : 0;
 }
 
 int TBMPImage::Finalize()

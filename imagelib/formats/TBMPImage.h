@@ -37,7 +37,8 @@ public:
 
 protected:
     // The base conversion, plus 8-bit CM_BGR rows of a width that is not a
-    // multiple of 4 to CM_BGRA.
+    // multiple of 4 to CM_BGRA, and CM_BGRA rows of such a width to padded
+    // CM_BGR ones (the writer's).
     int ChangeColorModel(TCOLORMODEL target, float red, float green, float blue) override;
 
 public:

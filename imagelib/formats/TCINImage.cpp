@@ -101,6 +101,32 @@ bool IsOneOf(uint32_t code, uint32_t a, uint32_t b)
     return code == a || code == b;
 }
 
+// The DPX packing of the samples a Cineon packing code lays out at a sample
+// size other than 10 bits, or -1 when this reader does not know it.
+// 8-bit samples follow one another in every code but those of 16-bit units
+// (3 and 4); 16-bit ones in every code. 12-bit samples are read in 16-bit
+// units: at the top for code 3 and for the 5 ImageMagick writes (method A),
+// at the bottom for code 4 (method B).
+int SampleFilling(uint32_t bits, uint32_t packing)
+{
+    constexpr int kMethodA = 1;
+    constexpr int kMethodB = 2;
+    if (packing > 6)
+        return -1;
+    switch (bits) {
+    case 8:
+        return packing == 3 || packing == 4 ? -1 : kMethodA;
+    case 12:
+        if (packing == 3 || packing == 5)
+            return kMethodA;
+        return packing == 4 ? kMethodB : -1;
+    case 16:
+        return kMethodA;
+    default:
+        return -1;
+    }
+}
+
 }  // namespace
 
 TCINImage::TCINImage() : TImage(), packed(0), packMode(-1), lastOverlayBlock(nullptr)
@@ -135,6 +161,7 @@ TCINImage::TCINImage(TImage* source)
     std::memcpy(header, same->header, sizeof header);
     packed = same->packed;
     packMode = same->packMode;
+    layout = same->layout;
     Steps::CopyPackedWords(*this, *same);
 }
 
@@ -142,7 +169,8 @@ TCINImage::TCINImage(const TCINImage& other)
     : TImage(other),
       packed(other.packed),
       packMode(other.packMode),
-      lastOverlayBlock(other.lastOverlayBlock)
+      lastOverlayBlock(other.lastOverlayBlock),
+      layout(other.layout)
 {
     std::memcpy(header, other.header, sizeof header);
     Steps::CopyPackedWords(*this, other);
@@ -157,6 +185,7 @@ TCINImage& TCINImage::operator=(const TCINImage& other)
     packed = other.packed;
     packMode = other.packMode;
     lastOverlayBlock = other.lastOverlayBlock;
+    layout = other.layout;
     Steps::CopyPackedWords(*this, other);
     return *this;
 }
@@ -205,14 +234,20 @@ int TCINImage::Initialize(int& nativeOrder)
     nativeOrder = magic == kNativeMagic ? 1 : 0;
     ByteSwapHeader(1);
 
-    // Only three channels of 10-bit samples are laid out as the packed words
-    // are read; other files would be read as a wrong picture.
+    // Only three channels of one sample size are laid out as the reads
+    // take them; other files would be read as a wrong picture.
+    uint8_t* channel[3];
+    for (unsigned i = 0; i < 3; ++i)
+        channel[i] = header + kFirstChannel + i * kChannelStride;
+    const uint32_t bits = GetField(channel[0], kBitsPerSample);
     if (GetField(header, kChannelCount) != kWrittenChannels)
         return Refuse(pixio::reasons::kCineonChannels);
     for (unsigned i = 0; i < kWrittenChannels; ++i) {
-        if (GetField(header + kFirstChannel + i * kChannelStride, kBitsPerSample) != kSampleBits)
+        if (GetField(channel[i], kBitsPerSample) != bits)
             return Refuse(pixio::reasons::kCineonChannels);
     }
+    if (bits != 8 && bits != kSampleBits && bits != 12 && bits != 16)
+        return Refuse(pixio::reasons::kCineonChannels);
 
     // Corrections kept in the held header, so that a later write carries them.
     uint32_t code = GetField(header, kOrientation);
@@ -220,33 +255,40 @@ int TCINImage::Initialize(int& nativeOrder)
         code -= 4;
     SetField(header, kOrientation, code);
     SetField(header, kChannelCount, kWrittenChannels);
-    uint8_t* channel[3];
-    for (unsigned i = 0; i < 3; ++i)
-        channel[i] = header + kFirstChannel + i * kChannelStride;
-    SetField(channel[0], kBitsPerSample, kSampleBits);
     for (unsigned i = 1; i < 3; ++i) {
-        SetField(channel[i], kBitsPerSample, kSampleBits);
         SetField(channel[i], kPixelsPerLine, GetField(channel[0], kPixelsPerLine));
         SetField(channel[i], kLinesPerImage, GetField(channel[0], kLinesPerImage));
     }
 
-    const uint32_t packing = GetField(header, kPacking);
-    if (GetField(header, kInterleave) != 0 || !pixio::IsPackingCode(static_cast<int>(packing)) ||
-        GetField(header, kDataSigned) != 0)
+    if (GetField(header, kInterleave) != 0 || GetField(header, kDataSigned) != 0)
         return Refuse(pixio::reasons::kCineonLayout);
+    const uint32_t packing = GetField(header, kPacking);
+    const bool words = bits == kSampleBits;
+    const int filling = words ? -1 : SampleFilling(bits, packing);
+    if (words ? !pixio::IsPackingCode(static_cast<int>(packing)) : filling == -1)
+        return Refuse(pixio::reasons::kUnknownPacking);
     const bool bgr = IsOneOf(GetField(channel[0], kDesignatorCode), 3, 6) &&
                      IsOneOf(GetField(channel[1], kDesignatorCode), 2, 5) &&
                      IsOneOf(GetField(channel[2], kDesignatorCode), 1, 4);
+    if (!words) {
+        constexpr uint32_t kDescriptorRgb = 50;
+        const pixio::DpxElementFields fields = {0, kDescriptorRgb, bits,
+                                                static_cast<uint32_t>(filling), 0};
+        if (const char* reason = layout.Choose(fields, nativeOrder == 0))
+            return Refuse(reason);
+        if (bgr)
+            layout.NameChannelsBgr();
+    }
     const TIMAGEINFO described = {GetField(channel[0], kPixelsPerLine),
                                   GetField(channel[0], kLinesPerImage),
-                                  kSampleBits,
+                                  words ? kSampleBits : layout.DecodedDepth(),
                                   FF_CINEON,
                                   IM_PIXEL,
                                   OrientationOf(code),
                                   bgr ? CM_BGR : CM_RGB};
     if (!Describe(described))
         return 0;
-    SetPackedState(static_cast<int>(packing));
+    SetPackedState(words ? static_cast<int>(packing) : -1);
     return 1;
 }
 

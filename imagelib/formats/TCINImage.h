@@ -3,12 +3,16 @@
 // to a 32-bit word (packing 5, left-justified, or 6, right-justified) after a
 // 2048-byte header, in either byte order. Reads keep the words exactly as
 // stored (bit depth 10, the packed state) until Unpack turns them into 8- or
-// 16-bit samples; writes Pack first. The object holds the file's header as
-// read, in the byte order its magic word shows. The operations are those
+// 16-bit samples; writes Pack first. Three channels of 8-, 12- or 16-bit
+// samples (8-bit rows padded to 32 bits or not, 12-bit samples filled to
+// 16 bits) are decoded sample by sample (DpxSampleLayout) into 8-bit
+// samples (8-bit files) or 16-bit ones. The object holds the file's header
+// as read, in the byte order its magic word shows. The operations are those
 // Cineon shares with DPX (PackedImageSteps, PackedPartialReads); this class
 // gives the header.
 #include <cstdint>
 
+#include "DpxSampleLayout.h"
 #include "TImage.h"
 
 namespace pixio {
@@ -99,4 +103,6 @@ private:
     int packed;
     int packMode;
     void* lastOverlayBlock;
+    // The layout of samples other than 10-bit words, of the header held.
+    pixio::DpxSampleLayout layout;
 };

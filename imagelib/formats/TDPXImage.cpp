@@ -8,13 +8,10 @@
 #include <cstring>
 
 #include "HeaderField.h"
-#include "InputFile.h"
 #include "PackedImageSteps.h"
 #include "PackedPartialReads.h"
 #include "PackedWords.h"
-#include "PixelMemory.h"
 #include "RefusalReasons.h"
-#include "SizeGuard.h"
 
 namespace {
 
@@ -301,68 +298,6 @@ int TDPXImage::Initialize(int& nativeOrder)
     return 1;
 }
 
-uint64_t TDPXImage::SampleRowStride(uint64_t fileSize)
-{
-    const uint64_t offset = DataOffset();
-    const uint64_t stride =
-        offset < fileSize ? layout.RowStride(info.width, info.height, fileSize - offset) : 0;
-    if (stride == 0)
-        Refuse(pixio::reasons::kCutShort);
-    return stride;
-}
-
-bool TDPXImage::AcquireSampleBuffer(void* buffer, unsigned bufferSize, bool frame)
-{
-    const unsigned channels = frame ? 4 : layout.Channels();
-    const unsigned depth = frame ? 8 : layout.DecodedDepth();
-    uint64_t bytes = 0;
-    if (!pixio::PixelBufferBytes({info.width, info.height, channels, depth / 8}, bytes))
-        return false;
-    ClearImageBuffer();
-    info.bitDepth = depth;
-    info.colorModel = frame ? CM_BGRA : layout.Model();
-    return AcquireReadBuffer(buffer, bufferSize, bytes);
-}
-
-int TDPXImage::ReadSamples(pixio::InputFile& file, void* buffer, unsigned bufferSize, bool frame)
-{
-    uint64_t fileSize = 0;
-    if (!file.Size(fileSize))
-        return 0;
-    const uint64_t stride = SampleRowStride(fileSize);
-    if (stride == 0 || !AcquireSampleBuffer(buffer, bufferSize, frame))
-        return FailWithoutBuffer();
-    pixio::ScratchBlock row = pixio::AllocateScratch(stride);
-    pixio::ScratchBlock wide = pixio::AllocateScratch(uint64_t{2} * info.width * layout.Channels());
-    if (!row || !wide || !file.Seek(DataOffset()))
-        return FailWithoutBuffer();
-    auto* out = static_cast<uint8_t*>(GetImageBuffer());
-    const uint64_t outStride = GetScanlineSize();
-    auto* scratch = reinterpret_cast<uint16_t*>(wide.get());
-    for (uint32_t y = 0; y < info.height; ++y) {
-        if (!file.Read(row.get(), stride))
-            return FailWithoutBuffer();
-        if (frame)
-            layout.DecodeRowToFrame(row.get(), info.width, scratch, out + y * outStride);
-        else
-            layout.DecodeRow(row.get(), info.width, out + y * outStride);
-    }
-    return 1;
-}
-
-int TDPXImage::TakeSamples(const uint8_t* block, unsigned blockSize)
-{
-    const uint64_t stride = SampleRowStride(blockSize);
-    if (stride == 0 || !AcquireSampleBuffer(nullptr, 0, false))
-        return FailWithoutBuffer();
-    const uint8_t* rows = block + DataOffset();
-    auto* out = static_cast<uint8_t*>(GetImageBuffer());
-    const uint64_t outStride = GetScanlineSize();
-    for (uint32_t y = 0; y < info.height; ++y)
-        layout.DecodeRow(rows + y * stride, info.width, out + y * outStride);
-    return 1;
-}
-
 int TDPXImage::Finalize()
 {
     uint32_t code = 0;
@@ -406,50 +341,21 @@ int TDPXImage::PeekImageInfo(const char* path, int& nativeOrder)
 int TDPXImage::ReadImage(const char* path, int& nativeOrder, void* buffer, unsigned bufferSize,
                          int toNative, TIMAGEINFO* description, TRECT* rect)
 {
-    if (description || rect)
-        return 0;
-    pixio::InputFile file;
-    if (!OpenElement(path, nativeOrder, file))
-        return 0;
-    if (!packed)
-        return ReadSamples(file, buffer, bufferSize, false);
-    return Steps::ReadWords(*this, file, nativeOrder, buffer, bufferSize, toNative);
+    return Steps::ReadImage(*this, path, nativeOrder, buffer, bufferSize, toNative, description,
+                            rect);
 }
 
-int TDPXImage::OpenElement(const char* path, int& nativeOrder, pixio::InputFile& file)
-{
-    if (!file.Open(path))
-        return 0;
-    file.ExpectSequential();
-    return Steps::ReadHeader(*this, file, nativeOrder);
-}
-
-// Samples are decoded out of the block, never read in place.
 int TDPXImage::ReadMemFileImage(unsigned char* block, unsigned blockSize, int& nativeOrder,
                                 int inPlace)
 {
-    if (!Steps::TakeHeader(*this, block, blockSize, nativeOrder))
-        return 0;
-    if (!packed)
-        return TakeSamples(block, blockSize);
-    return Steps::TakeWords(*this, block, blockSize, inPlace);
+    return Steps::ReadMemFileImage(*this, block, blockSize, nativeOrder, inPlace);
 }
 
-// Samples read one by one go straight into the frame's pixels: one pass
-// over the file's rows, no image of decoded samples in between.
 int TDPXImage::ReadGraphicCardFriendlyImage(const char* path, int& nativeOrder, int unpack,
                                             void* buffer, unsigned bufferSize)
 {
-    if (!unpack)
-        return Steps::ReadGraphicCardFriendlyImage(*this, path, nativeOrder, 0, buffer, bufferSize);
-    pixio::InputFile file;
-    if (!OpenElement(path, nativeOrder, file))
-        return 0;
-    if (!packed)
-        return ReadSamples(file, buffer, bufferSize, true);
-    return Steps::ReadWords(*this, file, nativeOrder, nullptr, 0, 0)
-               ? Steps::Unpack(*this, 8, CM_BGRA, nativeOrder, buffer, bufferSize)
-               : 0;
+    return Steps::ReadGraphicCardFriendlyImage(*this, path, nativeOrder, unpack, buffer,
+                                               bufferSize);
 }
 
 int TDPXImage::ReadOverlay(void* block, int blockSize, TImage* target, const char* /*tempFolder*/,

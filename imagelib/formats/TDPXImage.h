@@ -22,7 +22,6 @@ template <class Image>
 class PackedImageSteps;
 template <class Image>
 class PackedPartialReads;
-class InputFile;
 }  // namespace pixio
 
 class PIXIO_API TDPXImage : public TImage {
@@ -89,8 +88,6 @@ private:
     // Checks the held header (in either byte order), brings it to machine
     // order, checks its elements and orientation and fills the description.
     int Initialize(int& nativeOrder);
-    // Opens the file for a whole read and checks its header.
-    int OpenElement(const char* path, int& nativeOrder, pixio::InputFile& file);
     // Completes the held header for the packed image; fails unless packed.
     int Finalize();
     // Brings the held header to machine order (toNative set) or to big-endian
@@ -103,17 +100,6 @@ private:
     int PackingCode() const;
     // Records the packed state: a packing code, or -1 for unpacked samples.
     void SetPackedState(int packing);
-    // The decoded samples of an element read sample by sample (or, frame
-    // set, the renderer's 8-bit B, G, R, A pixels straight away), from the
-    // open file or from a block holding the file.
-    int ReadSamples(pixio::InputFile& file, void* buffer, unsigned bufferSize, bool frame);
-    int TakeSamples(const uint8_t* block, unsigned blockSize);
-    // Row stride of the element in a file of fileSize bytes; 0, with the
-    // refusal recorded, when the file is cut short.
-    uint64_t SampleRowStride(uint64_t fileSize);
-    // Releases the buffer and takes one for the decoded samples (or the
-    // frame's pixels), describing them.
-    bool AcquireSampleBuffer(void* buffer, unsigned bufferSize, bool frame);
     // A header for an image that never read one: machine order, the sizes of
     // the generic and industry headers, no image fields.
     void ClearHeader();

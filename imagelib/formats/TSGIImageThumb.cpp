@@ -106,7 +106,7 @@ int TSGIImage::ReadRunLengthThumb(const char* path, unsigned width, unsigned hei
     int nativeOrder = 1;
     if (!ReadImage(path, nativeOrder, nullptr, 0, 1, nullptr, nullptr))
         return 0;
-    return Resize(width, height, FILTER_NEAREST) && ChangeBitDepth(8, 0) &&
+    return ResizeNearest(width, height) && ChangeBitDepth(8, 0) &&
                    ChangeColorModel(CM_BGR, 0.222f, 0.707f, 0.071f) &&
                    ChangeInterleaveMode(IM_PIXEL)
                ? 1

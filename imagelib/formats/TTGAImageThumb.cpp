@@ -27,7 +27,7 @@ int TTGAImage::ReadThumb(const char* path, unsigned& width, unsigned& height, TI
         if (!ReadImage(path, nativeOrder, nullptr, 0, 1, nullptr, nullptr))
             return 0;
         description = full;
-        return Resize(width, height, FILTER_NEAREST);
+        return ResizeNearest(width, height);
     }
 
     uint64_t fileSize = 0;

@@ -33,6 +33,8 @@ void InstallSilentWarnings()
     (void)installed;
 }
 
+// Tags 5 to 8 store the picture's columns as rows; once those are turned
+// back into columns, each is the tag four below it.
 TORIENTATION OrientationOf(uint16_t tag)
 {
     switch (tag) {
@@ -219,11 +221,6 @@ int TTIFImage::Initialize(int& nativeOrder)
         return Refuse(pixio::reasons::kTiffSamples);
     if (planar != PLANARCONFIG_CONTIG && planar != PLANARCONFIG_SEPARATE)
         return 0;
-    // Rows stored as columns (orientations 5 to 8) would need the raster
-    // transposed; shown as stored they would be a wrong picture.
-    const uint16_t orientation = Tag16(handle, TIFFTAG_ORIENTATION);
-    if (orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT)
-        return Refuse(pixio::reasons::kTransposedTiff);
     // Widened samples are read row by row only; libtiff's raster, the road
     // of tiles, would misread them.
     if (TIFFIsTiled(handle) && (format == SAMPLEFORMAT_IEEEFP || samples == 2))
@@ -233,12 +230,17 @@ int TTIFImage::Initialize(int& nativeOrder)
         TIFFSetField(handle, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
 
     const bool palette = samples == 1 && photometric == PHOTOMETRIC_PALETTE;
-    const TIMAGEINFO described = {width,
-                                  height,
+    // A picture stored as columns is described upright. Turned so, its
+    // first row is the top or bottom edge its orientation names, its first
+    // column the left or right one: the orientation of the four that keep
+    // rows as rows.
+    const bool columns = StoresColumns();
+    const TIMAGEINFO described = {columns ? height : width,
+                                  columns ? width : height,
                                   DepthOf(bits, format),
                                   FF_TIFF,
                                   planar == PLANARCONFIG_CONTIG || palette ? IM_PIXEL : IM_PLANAR,
-                                  OrientationOf(orientation),
+                                  OrientationOf(FileOrientation()),
                                   ColorModelOf(samples, photometric)};
     return Describe(described) ? 1 : 0;
 }
@@ -275,6 +277,31 @@ unsigned TTIFImage::FileBits() const
     return Tag16(handle, TIFFTAG_BITSPERSAMPLE);
 }
 
+uint32_t TTIFImage::StoredWidth() const
+{
+    uint32_t width = 0;
+    TIFFGetField(handle, TIFFTAG_IMAGEWIDTH, &width);
+    return width;
+}
+
+uint32_t TTIFImage::StoredHeight() const
+{
+    uint32_t height = 0;
+    TIFFGetField(handle, TIFFTAG_IMAGELENGTH, &height);
+    return height;
+}
+
+uint16_t TTIFImage::FileOrientation() const
+{
+    return Tag16(handle, TIFFTAG_ORIENTATION);
+}
+
+bool TTIFImage::StoresColumns() const
+{
+    const uint16_t orientation = FileOrientation();
+    return orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
+}
+
 bool TTIFImage::HoldsFloatSamples() const
 {
     return Tag16(handle, TIFFTAG_SAMPLEFORMAT) == SAMPLEFORMAT_IEEEFP;
@@ -291,7 +318,7 @@ bool TTIFImage::ReadsWidenedRows() const
         Tag16(handle, TIFFTAG_COMPRESSION) == COMPRESSION_OJPEG)
         return false;
     const uint64_t perRow = info.intlMode == IM_PLANAR ? 1 : Tag16(handle, TIFFTAG_SAMPLESPERPIXEL);
-    return TIFFScanlineSize64(handle) == perRow * info.width * (FileBits() / 8);
+    return TIFFScanlineSize64(handle) == perRow * StoredWidth() * (FileBits() / 8);
 }
 
 bool TTIFImage::ReadsByScanline() const
@@ -324,7 +351,7 @@ bool TTIFImage::ReadsByScanline() const
     // Scanlines must be exactly the rows the description implies (a plane
     // row when planar), so that no read runs past a row.
     const uint64_t perRow = info.intlMode == IM_PLANAR ? 1 : samples;
-    return TIFFScanlineSize64(handle) == perRow * info.width * (info.bitDepth / 8);
+    return TIFFScanlineSize64(handle) == perRow * StoredWidth() * (info.bitDepth / 8);
 }
 
 bool TTIFImage::IsMinIsWhite() const

@@ -5,7 +5,9 @@
 // plus alpha (as R, G, B, A) and floating-point samples (as 16-bit ones)
 // widened row by row; 1-, 2- and 4-bit grey and palette files and files
 // that cannot be read by scanline (tiles, subsampled or unusual colour
-// spaces) through libtiff's RGBA raster reader. Writes uncompressed RGB.
+// spaces) through libtiff's RGBA raster reader. Pictures stored as columns
+// (orientations 5 to 8) are described and delivered upright: their rows
+// and columns swapped. Writes uncompressed RGB.
 // The object holds the libtiff handle only inside one operation.
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +83,14 @@ private:
 
     // The file's bits per sample.
     unsigned FileBits() const;
+    // The width and height of the picture as the file stores its rows.
+    uint32_t StoredWidth() const;
+    uint32_t StoredHeight() const;
+    // The file's Orientation tag (1 when absent).
+    uint16_t FileOrientation() const;
+    // Whether the file stores the picture's columns as its rows
+    // (orientations 5 to 8).
+    bool StoresColumns() const;
     // Whether the file's samples are floating-point (16-bit half, 32-bit
     // single).
     bool HoldsFloatSamples() const;
@@ -105,6 +115,13 @@ private:
     // row or from the row after lastRow, since codecs cannot skip rows.
     bool ReadScanline(uint8_t* line, uint32_t row, unsigned plane, int64_t& lastRow);
 
+    // Reads the picture as the file stores its rows, into a buffer of bytes
+    // bytes under a description of the stored width and height.
+    int ReadStoredRows(void* buffer, unsigned bufferSize, uint64_t bytes);
+    // Turns a picture read as stored rows upright: its rows become columns
+    // and the description's width and height swap. False when no scratch
+    // copy can be made.
+    bool TransposeBuffer();
     // Reads the rows of every plane (one plane when contiguous) into the
     // buffer; false on the first failed scanline read.
     bool ReadSampleRows();
@@ -122,8 +139,9 @@ private:
     // Applies it to the whole buffer as read.
     void ConvertReadSamples();
     // The fallback for files that cannot be read by scanline: libtiff's RGBA
-    // raster, 8-bit R, G, B, A, bottom row first. Fails on any read error,
-    // and for widened samples, which the raster would misread.
+    // raster, 8-bit R, G, B, A, bottom row first (pictures stored as
+    // columns: their rows as stored). Fails on any read error, and for
+    // widened samples, which the raster would misread.
     int ReadRgbaRaster(void* buffer, unsigned bufferSize);
 
     // Whether the thumbnail is sampled scanline by scanline.

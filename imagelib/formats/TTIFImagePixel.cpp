@@ -45,9 +45,13 @@ int TTIFImage::GetPixelValueFromFile(const char* path, int x, int y, int& valueC
     if (!AcceptPixelRequest(x, y, valueCount, GetChannelNumber(), bitDepth,
                             static_cast<int>(info.bitDepth)))
         return 0;
-    // x counts from the picture's left edge; y is the file's row.
+    // x counts from the picture's left edge; y is the row of the buffer a
+    // read delivers: the file's row, or its column for a picture stored as
+    // columns.
     const unsigned column = RightToLeft(info.orientation) ? info.width - 1 - x : x;
-    if (ReadsByScanline() && ReadPixelFromFile(column, y, values))
+    const unsigned row = static_cast<unsigned>(y);
+    const bool turned = StoresColumns();
+    if (ReadsByScanline() && ReadPixelFromFile(turned ? row : column, turned ? column : row, values))
         return 1;
     CloseFile();
     return ReadPixelFromImage(path, x, y, capacity, valueCount, values, bitDepth);

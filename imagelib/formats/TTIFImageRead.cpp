@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "PixelMemory.h"
 #include "SizeGuard.h"
 #include "TTIFImage.h"
 #include "TiffSamples.h"
+#include "Transpose.h"
 
 int TTIFImage::ReadImage(const char* path, int& nativeOrder, void* buffer, unsigned bufferSize,
                          int /*toNative*/, TIMAGEINFO* description, TRECT* rect)
@@ -25,6 +27,18 @@ int TTIFImage::ReadImage(const char* path, int& nativeOrder, void* buffer, unsig
                                  bytes))
         return 0;
     ClearImageBuffer();
+    // A picture stored as columns is read as its rows are stored, then
+    // turned upright.
+    const bool columns = StoresColumns();
+    if (columns)
+        std::swap(info.width, info.height);
+    if (!ReadStoredRows(buffer, bufferSize, bytes))
+        return 0;
+    return !columns || TransposeBuffer() ? 1 : FailWithoutBuffer();
+}
+
+int TTIFImage::ReadStoredRows(void* buffer, unsigned bufferSize, uint64_t bytes)
+{
     const bool widened = ReadsWidenedRows();
     if (!widened && !ReadsByScanline())
         return ReadRgbaRaster(buffer, bufferSize);
@@ -41,6 +55,26 @@ int TTIFImage::ReadImage(const char* path, int& nativeOrder, void* buffer, unsig
         return ReadRgbaRaster(buffer, bufferSize);
     ConvertReadSamples();
     return 1;
+}
+
+bool TTIFImage::TransposeBuffer()
+{
+    const uint64_t bytes = GetBufferByteSize();
+    pixio::ScratchBlock stored = pixio::AllocateScratch(bytes);
+    if (!stored)
+        return false;
+    auto* pixels = static_cast<uint8_t*>(GetImageBuffer());
+    std::memcpy(stored.get(), pixels, bytes);
+    const unsigned sampleBytes = info.bitDepth / 8;
+    const bool planar = info.intlMode == IM_PLANAR;
+    const unsigned planes = planar ? GetChannelNumber() : 1;
+    const unsigned pixelBytes = planar ? sampleBytes : sampleBytes * GetChannelNumber();
+    const uint64_t planeBytes = bytes / planes;
+    for (unsigned plane = 0; plane < planes; ++plane)
+        pixio::TransposePixels(stored.get() + plane * planeBytes, info.width, info.height,
+                               pixelBytes, pixels + plane * planeBytes);
+    std::swap(info.width, info.height);
+    return true;
 }
 
 bool TTIFImage::ReadSampleRows()
@@ -161,18 +195,23 @@ int TTIFImage::ReadRgbaRaster(void* buffer, unsigned bufferSize)
         !TIFFRGBAImageOK(handle, message))
         return FailWithoutBuffer();
     // libtiff delivers the picture bottom row first, left to right, whatever
-    // the file's orientation.
+    // the file's orientation. It flips a picture stored as columns as if
+    // its rows were the picture's; asked for the orientation of those
+    // rows, it flips nothing and delivers them as stored.
+    const bool columns = StoresColumns();
+    const int delivered = columns ? FileOrientation() - 4 : ORIENTATION_BOTLEFT;
     info.bitDepth = 8;
     info.colorModel = CM_RGBA;
     info.intlMode = IM_PIXEL;
-    info.orientation = OR_BOTTOMLEFT;
+    if (!columns)
+        info.orientation = OR_BOTTOMLEFT;
     const bool fits = buffer && bufferSize >= bytes;
     if (!AcquireReadBuffer(fits ? buffer : nullptr, bufferSize, bytes))
         return FailWithoutBuffer();
     // Stops at the first damaged strip or tile: a read that cannot fill
     // every row fails instead of leaving rows unwritten.
     auto* raster = reinterpret_cast<uint32_t*>(buffer8);
-    if (!TIFFReadRGBAImage(handle, info.width, info.height, raster, 1))
+    if (!TIFFReadRGBAImageOriented(handle, info.width, info.height, raster, delivered, 1))
         return FailWithoutBuffer();
     return 1;
 }

@@ -99,17 +99,22 @@ bool TTIFImage::SampleThumbRows(const TIMAGEINFO& full, unsigned width, unsigned
     pixio::ScratchBlock line = pixio::AllocateScratch(TIFFScanlineSize64(handle));
     if (!line)
         return false;
-    const auto rows = EndKeepingPositions(height, full.height);
-    const auto columns = EndKeepingPositions(width, full.width);
+    // A file storing the picture's columns as rows gives one thumbnail
+    // column from each row it reads.
+    const bool turned = StoresColumns();
+    const auto rows = EndKeepingPositions(turned ? width : height, StoredHeight());
+    const auto columns = EndKeepingPositions(turned ? height : width, StoredWidth());
+    const size_t rowStep = turned ? 3 : size_t{3} * width;
+    const size_t columnStep = turned ? size_t{3} * width : 3;
     // Planar files are read plane by plane, each pass filling one of the
     // three output bytes (the red plane the third).
     const unsigned passes = planar ? 3 : 1;
     for (unsigned pass = 0; pass < passes; ++pass) {
         int64_t lastRow = -1;
-        uint8_t* out = buffer8;
-        for (uint32_t row : rows) {
-            if (!ReadScanline(line.get(), row, pass, lastRow))
+        for (size_t k = 0; k < rows.size(); ++k) {
+            if (!ReadScanline(line.get(), rows[k], pass, lastRow))
                 return false;
+            uint8_t* out = buffer8 + k * rowStep;
             for (uint32_t column : columns) {
                 if (palette) {
                     const unsigned index = SampleAt(line.get(), column, sampleBytes);
@@ -126,7 +131,7 @@ bool TTIFImage::SampleThumbRows(const TIMAGEINFO& full, unsigned width, unsigned
                     out[1] = HighByte(line.get(), first + 1, sampleBytes);
                     out[2] = HighByte(line.get(), first, sampleBytes);
                 }
-                out += 3;
+                out += columnStep;
             }
         }
     }
@@ -168,7 +173,8 @@ int TTIFImage::ReadOverlay(void* block, int blockSize, TImage* target, const cha
 bool TTIFImage::ReadsOverlayRowsDirectly() const
 {
     return info.bitDepth == 8 && photometric != PHOTOMETRIC_PALETTE &&
-           (info.intlMode == IM_PIXEL || info.colorModel == CM_GRAY) && ReadsByScanline();
+           (info.intlMode == IM_PIXEL || info.colorModel == CM_GRAY) && !StoresColumns() &&
+           ReadsByScanline();
 }
 
 int TTIFImage::ReadOverlayRows(TImage* target)

@@ -107,24 +107,29 @@ TEST(BmpWrite, HeaderOfASmallImage)
     EXPECT_EQ(pixio::LoadLE32(&file[30]), 0u);
 }
 
-// A B, G, R, A image becomes a 24-bit file when its rows need no padding;
-// otherwise the conversion is refused and nothing is written.
-TEST(BmpWrite, ThirtyTwoBitImagesNeedWidthsOfFour)
+// A B, G, R, A image becomes a 24-bit file of padded rows at every width,
+// the picture ImageMagick reads back; the image's own alpha is dropped.
+TEST(BmpWrite, ThirtyTwoBitImagesOfEveryWidthBecomePaddedRows)
 {
     const std::string path = TempPath("bgra.bmp");
-    TIMAGEINFO eight = {8, 2, 8, FF_BMP, IM_PIXEL, OR_BOTTOMLEFT, CM_BGRA};
-    TBMPImage fits(eight, 0.5f);
-    ASSERT_EQ(fits.WriteImage(path.c_str(), 0), 1);
-    EXPECT_EQ(pixio::LoadLE16(&ReadBytes(path)[28]), 24u);
-    EXPECT_EQ(fits.GetColorModel(), CM_BGR);
-
-    std::filesystem::remove(path);
-    TIMAGEINFO five = {5, 2, 8, FF_BMP, IM_PIXEL, OR_BOTTOMLEFT, CM_BGRA};
-    TBMPImage padded(five, 0.5f);
-    EXPECT_EQ(padded.WriteImage(path.c_str(), 0), 0);
-    EXPECT_FALSE(std::filesystem::exists(path));
+    for (unsigned width : {1u, 2u, 3u, 4u, 5u, 37u}) {
+        const unsigned height = 3;
+        Bytes pixels = Pattern(width, height, 4, width);
+        TIMAGEINFO layout = {width, height, 8, FF_BMP, IM_PIXEL, OR_TOPLEFT, CM_BGRA};
+        TBMPImage image(layout, pixels.data());
+        ASSERT_EQ(image.WriteImage(path.c_str(), 0), 1) << width;
+        EXPECT_EQ(image.GetColorModel(), CM_BGR);
+        const Bytes file = ReadBytes(path);
+        EXPECT_EQ(pixio::LoadLE16(&file[28]), 24u);
+        EXPECT_EQ(file.size(), 54u + height * ((width * 3 + 3) & ~3u)) << width;
+        Bytes expected = Pattern(width, height, 4, width);
+        for (size_t i = 3; i < expected.size(); i += 4)
+            expected[i] = 255;
+        EXPECT_EQ(ReferencePixels(path, "bgra"), expected) << width;
+    }
     EXPECT_EQ(TBMPImage().WriteImage(path.c_str(), 0), 0);
-    EXPECT_EQ(fits.WriteImage("", 0), 0);
+    TIMAGEINFO eight = {8, 2, 8, FF_BMP, IM_PIXEL, OR_BOTTOMLEFT, CM_BGRA};
+    EXPECT_EQ(TBMPImage(eight, 0.5f).WriteImage("", 0), 0);
 }
 
 // The display-ready read widens padded B, G, R rows of any width to B, G,

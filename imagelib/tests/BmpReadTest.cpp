@@ -225,6 +225,8 @@ TEST(BmpToolFiles, ReadAsTheReferenceShowsThemOrRefused)
         ASSERT_EQ(ReadFrameTopFirst(image, path, frame), c.read) << c.name;
         if (c.read) {
             EXPECT_TRUE(FrameMatchesReference(frame, path, false)) << c.name;
+        } else {
+            EXPECT_STREQ(image.GetRefusalReason(), pixio::reasons::kOldBmpHeader) << c.name;
         }
     }
 }
@@ -284,6 +286,7 @@ TEST(BmpRefusals, EveryReadRefusesUnsupportedFiles)
         BmpLayout layout;
         const char* reason;
         Bytes typeBytes = {'B', 'M'};
+        uint32_t infoSize = 40;
     };
     using namespace pixio::reasons;
     auto masks = [](std::initializer_list<uint32_t> values) {
@@ -323,11 +326,14 @@ TEST(BmpRefusals, EveryReadRefusesUnsupportedFiles)
         {"table of 300", {.width = 4, .height = 2, .bits = 8, .colorsUsed = 300}, kColourTable},
         {"type BA", {.width = 4, .height = 2, .bits = 24}, nullptr, {'B', 'A'}},
         {"type bm", {.width = 4, .height = 2, .bits = 24}, nullptr, {'b', 'm'}},
+        {"information header of 64 bytes", {.width = 4, .height = 2, .bits = 24}, kUnknownHeader,
+         {'B', 'M'}, 64},
     };
     for (const Case& c : cases) {
         Bytes file = MakeBmp(c.layout, rows);
         file[0] = c.typeBytes[0];
         file[1] = c.typeBytes[1];
+        pixio::StoreLE32(&file[14], c.infoSize);
         file.resize(600, 0);
         const std::string path = TempPath("refused.bmp");
         WriteBytes(path, file);

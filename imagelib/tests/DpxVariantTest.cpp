@@ -5,7 +5,6 @@
 // 12-bit samples packed across words): each read as ffmpeg decodes the
 // tool-written file.
 #include <algorithm>
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -223,19 +222,6 @@ Bytes ReferenceFrame(const std::string& path, bool luma)
     return frame;
 }
 
-testing::AssertionResult Near(const Bytes& actual, const Bytes& expected, int tolerance)
-{
-    if (actual.size() != expected.size())
-        return testing::AssertionFailure()
-               << actual.size() << " bytes, expected " << expected.size();
-    for (size_t i = 0; i < actual.size(); ++i)
-        if (std::abs(int(actual[i]) - int(expected[i])) > tolerance)
-            return testing::AssertionFailure() << "pixel " << i / 4 << " channel " << i % 4 << ": "
-                                               << int(actual[i]) << ", expected "
-                                               << int(expected[i]);
-    return testing::AssertionSuccess();
-}
-
 class DpxVariant : public testing::TestWithParam<FixtureFile> {
 protected:
     void SetUp() override
@@ -269,28 +255,7 @@ TEST_P(DpxVariant, DescriptionKeepsDepthAndChannels)
 TEST_P(DpxVariant, FrameIsTheReferencePicture)
 {
     OpenPacked<TDPXImage> image;
-    int nativeOrder = -1;
-    ASSERT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 1);
-    EXPECT_EQ(image.GetBitDepth(), 8u);
-    EXPECT_EQ(image.GetColorModel(), CM_BGRA);
-    EXPECT_TRUE(Near(BufferOf(image), expected, 1));
-
-    Bytes caller(expected.size(), 0);
-    ASSERT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, caller.data(),
-                                                 static_cast<unsigned>(caller.size())),
-              1);
-    EXPECT_EQ(image.GetImageBuffer(), caller.data());
-    EXPECT_TRUE(Near(caller, expected, 1));
-    EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, caller.data(),
-                                                 static_cast<unsigned>(caller.size() - 1)),
-              0);
-
-    Bytes block = ReadBytes(path);
-    TIMAGEINFO layout = {37, 21, 8, FF_NONE, IM_PIXEL, OR_TOPLEFT, CM_BGRA};
-    TImage target(layout, 0.0f);
-    ASSERT_EQ(image.ReadOverlay(block.data(), static_cast<int>(block.size()), &target, nullptr, 1),
-              1);
-    EXPECT_TRUE(Near(BufferOf(target), expected, 1));
+    ExpectFrameEveryWay(image, path, expected, 37, 21, 1);
 }
 
 // A thumbnail shows the frame's colours; a pixel gives the decoded samples
@@ -309,7 +274,7 @@ TEST_P(DpxVariant, ThumbnailAndPixelShowThePicture)
     const Bytes thumb = BufferOf(image);
     ASSERT_EQ(thumb.size(), 36u * 21 * 3);
     const Bytes first(thumb.begin(), thumb.begin() + 3);
-    EXPECT_TRUE(Near(first, Bytes(expected.begin(), expected.begin() + 3), 1));
+    EXPECT_TRUE(FramesNear(first, Bytes(expected.begin(), expected.begin() + 3), 1));
 
     unsigned values[4] = {};
     int count = 4, depth = 0;

@@ -76,6 +76,8 @@ const std::vector<FixtureFile>& BmpFixtures()
             "im_pal4.bmp", Tool(kRose, "-colors 16 -type Palette", "bmp3:'%s'"), CM_BGRA, 8);
         const FixtureFile ff565 =
             Written("ff_565.bmp", Tool(kCard, "-pix_fmt rgb565le", "'%s'"), CM_BGRA, 8);
+        const FixtureFile imBgraV5 =
+            Written("im_bgra32_v5.bmp", Tool(kRoseAlpha, "", "bmp:'%s'"), CM_BGRA, 8, true);
         return std::vector<FixtureFile>{
             imBgr,
             imBgrV3,
@@ -93,7 +95,8 @@ const std::vector<FixtureFile>& BmpFixtures()
             Derived("im_pal4_top.bmp", imPal4, TopDownBmp, OR_TOPLEFT),
             Written("im_rle8.bmp", Tool(kRose, "-type Palette -colors 200 -compress RLE", "bmp3:'%s'"),
                     CM_BGRA, 8, false, true),
-            Written("im_bgra32_v5.bmp", Tool(kRoseAlpha, "", "bmp:'%s'"), CM_BGRA, 8, true),
+            imBgraV5,
+            Derived("im_bgra32_v4.bmp", imBgraV5, V4Bmp, OR_BOTTOMLEFT),
             Written("im_565_v5.bmp", Tool(kRose, "-define bmp:subtype=RGB565", "bmp:'%s'"), CM_BGRA, 8),
             Written("im_555_v5.bmp", Tool(kRose, "-define bmp:subtype=RGB555", "bmp:'%s'"), CM_BGRA, 8),
             ff565,
@@ -183,6 +186,18 @@ Bytes TopDownBmp(const Bytes& file)
     for (uint32_t r = 0; r < height; ++r)
         std::copy_n(file.begin() + offset + r * row, row, out.begin() + offset + (height - 1 - r) * row);
     StoreLE32(&out[22], 0u - height);
+    return out;
+}
+
+Bytes V4Bmp(const Bytes& file)
+{
+    constexpr size_t kV5Fields = 14 + 108;
+    constexpr uint32_t kV5Only = 124 - 108;
+    Bytes out(file.begin(), file.begin() + kV5Fields);
+    out.insert(out.end(), file.begin() + kV5Fields + kV5Only, file.end());
+    StoreLE32(&out[2], static_cast<uint32_t>(out.size()));
+    StoreLE32(&out[10], LoadLE32(&file[10]) - kV5Only);
+    StoreLE32(&out[14], 108);
     return out;
 }
 

@@ -2,7 +2,8 @@
 // BMP, SGI, raw and YUV files for the tests, made in the test's temporary
 // folder: files written by the reference tools (ImageMagick, ffmpeg), and
 // variants that no tool writes, derived byte by byte from a written file
-// (top-down BMP rows, the byte-swapped "MB" BMP, little-endian SGI files).
+// (top-down BMP rows, the byte-swapped "MB" BMP, the 108-byte BMP header,
+// little-endian SGI files).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ std::string ReferenceOf(const std::vector<FixtureFile>& table, const std::string
 
 // BMP: rows reversed and the height negated (top row first).
 Bytes TopDownBmp(const Bytes& file);
+// BMP: a 124-byte information header cut to the 108 bytes of the version
+// before (no colour intent or profile), the pixels moved up with it.
+Bytes V4Bmp(const Bytes& file);
 // BMP: type "MB" and every multi-byte header field byte-swapped.
 Bytes SwappedBmp(const Bytes& file);
 // SGI: a standard big-endian file turned into a little-endian one (magic

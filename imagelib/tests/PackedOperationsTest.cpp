@@ -164,8 +164,8 @@ std::vector<HeaderCase> HeaderCases()
     std::vector<HeaderCase> cases = {
         {"cineon interleave 1", cineon([](PackedPlan& s) { s.interleave = 1; }), false,
          kCineonLayout},
-        {"cineon packing 0", cineon([](PackedPlan& s) { s.packing = 0; }), false, kCineonLayout},
-        {"cineon packing 7", cineon([](PackedPlan& s) { s.packing = 7; }), false, kCineonLayout},
+        {"cineon packing 0", cineon([](PackedPlan& s) { s.packing = 0; }), false, kUnknownPacking},
+        {"cineon packing 7", cineon([](PackedPlan& s) { s.packing = 7; }), false, kUnknownPacking},
         {"cineon signed data", cineon([](PackedPlan& s) { s.dataSigned = 1; }), false,
          kCineonLayout},
         {"cineon orientation 7", cineon([](PackedPlan& s) { s.orientation = 7; }), true},
@@ -204,14 +204,46 @@ std::vector<HeaderCase> HeaderCases()
         {"dpx Cb, Y, Cr", dpx([](PackedPlan& s) { s.descriptor = 102; }), false,
          kColourDifference},
         {"cineon 1 channel", cineon([](PackedPlan& s) { s.channels = 1; }), false, kCineonChannels},
-        {"cineon 12-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 12; }), false,
+        {"cineon 8-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 8; }), true},
+        {"cineon 12-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 12; }), true},
+        {"cineon 12-bit samples of packing 3", cineon([](PackedPlan& s) {
+             s.bitsPerSample = 12;
+             s.packing = 3;
+         }), true},
+        {"cineon 16-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 16; }), true},
+        {"cineon 9-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 9; }), false,
          kCineonChannels},
+        {"cineon 32-bit samples", cineon([](PackedPlan& s) { s.bitsPerSample = 32; }), false,
+         kCineonChannels},
+        {"cineon 12-bit samples packed across words", cineon([](PackedPlan& s) {
+             s.bitsPerSample = 12;
+             s.packing = 0;
+         }), false, kUnknownPacking},
+        {"cineon 12-bit samples of packing 6", cineon([](PackedPlan& s) {
+             s.bitsPerSample = 12;
+             s.packing = 6;
+         }), false, kUnknownPacking},
+        {"cineon 8-bit samples in 16-bit units", cineon([](PackedPlan& s) {
+             s.bitsPerSample = 8;
+             s.packing = 3;
+         }), false, kUnknownPacking},
+        {"cineon 16-bit samples of packing 7", cineon([](PackedPlan& s) {
+             s.bitsPerSample = 16;
+             s.packing = 7;
+         }), false, kUnknownPacking},
+        {"cineon 12-bit samples cut short",
+         MakeCineon({.width = 3, .height = 2, .bitsPerSample = 12}, std::vector<uint32_t>(8, 0)),
+         false, kCutShort},
         {"dpx orientation 7", dpx([](PackedPlan& s) { s.orientation = 7; }), true},
     };
     // Only element 0 is read: a second element of another kind is no matter.
     Bytes twelve = dpx([](PackedPlan& s) { s.elements = 2; });
     twelve[780 + 72 + 23] = 12;
     cases.push_back({"dpx second element 12 bits", twelve, true});
+    // Channels of different sample sizes cannot be laid out as one pixel.
+    Bytes mixed = cineon([](PackedPlan& s) { s.bitsPerSample = 12; });
+    mixed[198 + 28] = 8;
+    cases.push_back({"cineon channels of 12 and 8 bits", mixed, false, kCineonChannels});
     Bytes magic = cineon(same);
     magic[3] = 0xD6;
     cases.push_back({"cineon wrong magic", magic, false});
@@ -258,19 +290,6 @@ TEST(PackedHeaders, FieldsAcceptedAndRefused)
             }
         });
     }
-}
-
-// The tools' Cineon files other than three 10-bit channels are refused,
-// never read as a wrong picture.
-TEST(PackedHeaders, TwelveBitCineonIsRefused)
-{
-    const std::string path = TempPath("im_rgb12.cin");
-    ASSERT_TRUE(pixio::test::Run("convert -size 8x6 gradient:red-blue -depth 12 '" + path + "'"));
-    OpenPacked<TCINImage> image;
-    int nativeOrder = -1;
-    EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 0);
-    EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 0);
-    EXPECT_STREQ(image.GetRefusalReason(), pixio::reasons::kCineonChannels);
 }
 
 }  // namespace

@@ -46,5 +46,15 @@ Bytes BufferOf(const TImage& image);
 
 // Equal byte strings; else where they first differ, as pixels of channels.
 testing::AssertionResult SamePixels(const Bytes& actual, const Bytes& expected, unsigned channels);
+// B, G, R, A pixels equal within tolerance in every byte; else the first
+// that differs more.
+testing::AssertionResult FramesNear(const Bytes& actual, const Bytes& expected, int tolerance);
+
+// The renderer's display-ready read of path gives expected, width x height
+// B, G, R, A pixels within tolerance: in the image's own buffer, in a
+// caller's buffer of that size (a smaller one is refused), and through an
+// overlay of the file's bytes.
+void ExpectFrameEveryWay(TImage& image, const std::string& path, const Bytes& expected,
+                         unsigned width, unsigned height, int tolerance);
 
 }  // namespace pixio::test

@@ -229,14 +229,21 @@ TEST(PixioToolFormats, YuvFramesInAndOut)
     EXPECT_EQ(Pixio("info -n '" + out + "'").out, "720 576 8 8 2 0 7\n");
 }
 
-// A B, G, R, A frame whose width is not a multiple of 4 cannot become a
-// 24-bit BMP file (its rows would need padding): one line, non-zero exit.
-TEST(PixioToolFormats, BmpOfAnUnpaddableWidthIsRefused)
+// Frames of every width become BMP files: rows not a multiple of 4 bytes
+// long are padded, and ImageMagick reads back the frame pixio converts to
+// raw.
+TEST(PixioToolFormats, BmpOfAnOddWidthHoldsTheFrame)
 {
     const std::string input = MakeFixture(SgiFixtures(), "im_rgb8.sgi");
-    const Outcome outcome = Pixio("convert '" + input + "' '" + TempPath("odd.bmp") + "'");
-    EXPECT_NE(outcome.status, 0);
-    EXPECT_EQ(Lines(outcome.err), 1u) << outcome.err;
+    const std::string bmp = TempPath("odd.bmp");
+    const std::string frame = TempPath("odd.raw");
+    const Outcome outcome = Pixio("convert '" + input + "' '" + bmp + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    ASSERT_EQ(Pixio("convert '" + input + "' '" + frame + "'").status, 0);
+    Bytes expected = ReadBytes(frame);
+    for (size_t i = 3; i < expected.size(); i += 4)
+        expected[i] = 255;
+    EXPECT_EQ(ReferencePixels(bmp, "bgra"), expected);
 }
 
 }  // namespace

@@ -115,11 +115,10 @@ TEST_P(SgiFile, EveryReadAgreesWithTheWholeRead)
     }
 }
 
-// A thumbnail at full size is the image as 8-bit B, G, R (A) pixels.
+// A thumbnail at full size is the image as 8-bit B, G, R (A) pixels; the
+// run-length files' thumbnails, resized whole images, as B, G, R.
 TEST_P(SgiFile, FullSizeThumbnailIsTheImageInterleaved)
 {
-    if (GetParam().runLength)
-        GTEST_SKIP() << "run-length thumbnails are resized, to widths that are multiples of 4 only";
     TSGIImage whole;
     int nativeOrder = 0;
     ASSERT_EQ(whole.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
@@ -131,7 +130,7 @@ TEST_P(SgiFile, FullSizeThumbnailIsTheImageInterleaved)
     EXPECT_EQ(description.bitDepth, whole.GetBitDepth());
     EXPECT_EQ(thumb.GetBitDepth(), 8u);
     EXPECT_EQ(thumb.GetIntlMode(), IM_PIXEL);
-    const bool alpha = whole.GetChannelNumber() == 4;
+    const bool alpha = whole.GetChannelNumber() == 4 && !GetParam().runLength;
     ASSERT_EQ(thumb.GetColorModel(), alpha ? CM_BGRA : CM_BGR);
     const unsigned out = alpha ? 4 : 3;
     const unsigned shift = whole.GetBitDepth() == 16 ? 8 : 0;

@@ -44,6 +44,7 @@ struct Layout {
     TINTLMODE mode;
     TORIENTATION orientation;
     int nativeOrder;
+    bool columns = false;
 };
 
 constexpr Layout kRgb8{8, CM_RGB, IM_PIXEL, OR_TOPLEFT, 1};
@@ -63,12 +64,22 @@ ReferenceTiff Entry(const std::string& name, const std::string& command, Layout 
             layout.nativeOrder,
             tolerance,
             separated,
-            raster};
+            raster,
+            layout.columns};
 }
 
 Layout With(Layout layout, TORIENTATION orientation)
 {
     layout.orientation = orientation;
+    return layout;
+}
+
+// A layout whose picture is stored as columns, read upright with the
+// orientation it then has.
+Layout Turned(Layout layout, TORIENTATION orientation)
+{
+    layout.orientation = orientation;
+    layout.columns = true;
     return layout;
 }
 
@@ -116,6 +127,24 @@ const std::vector<ReferenceTiff>& ReferenceTiffs()
         Entry("im_topright.tif", Convert(kRose, "-orient topright"), With(kRgb8, OR_TOPRIGHT)),
         Entry("im_bottomright.tif", Convert(kRoseAlpha, "-orient bottomright"),
               With(kRgba8, OR_BOTTOMRIGHT)),
+        // Pictures stored as columns, one for each of orientations 5 to 8.
+        Entry("im_lefttop.tif", Convert(kRose, "-orient LeftTop"), Turned(kRgb8, OR_TOPLEFT)),
+        Entry("im_righttop16.tif", Convert(kRose16, "-orient RightTop"),
+              Turned(kRgb16, OR_TOPRIGHT)),
+        Entry("im_rightbottom_planar.tif", Convert(kRose, "-interlace plane -orient RightBottom"),
+              Turned({8, CM_RGB, IM_PLANAR, OR_TOPLEFT, 1}, OR_BOTTOMRIGHT)),
+        Entry("im_leftbottom_palette.tif", Convert(kRose, "-type Palette -orient LeftBottom"),
+              Turned(kRgb8, OR_BOTTOMLEFT)),
+        Entry("im_righttop_grey_alpha.tif", Convert(kGreyAlpha, "-orient RightTop"),
+              Turned(kRgba8, OR_TOPRIGHT)),
+        Entry("im_lefttop_grey16.tif", Convert(kGrey16, "-orient LeftTop"),
+              Turned({16, CM_GRAY, IM_PIXEL, OR_TOPLEFT, 1}, OR_TOPLEFT)),
+        Entry("tc_tiled_leftbottom.tif",
+              Tiffcp(kRose + std::string(" -orient LeftBottom"), "-c lzw -t -w 32 -l 16"),
+              Turned(kRgb8, OR_BOTTOMLEFT), 0, false, true),
+        Entry("tc_tiled_righttop.tif",
+              Tiffcp(kRose + std::string(" -orient RightTop"), "-t -w 16 -l 16"),
+              Turned(kRgb8, OR_TOPRIGHT), 0, false, true),
         Entry("tc_none.tif", Tiffcp(kRoseAlpha, "-c none"), kRgba8),
         Entry("tc_lzw.tif", Tiffcp(kRose, "-c lzw"), kRgb8),
         Entry("tc_lzw_separate16.tif",

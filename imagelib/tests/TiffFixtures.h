@@ -26,6 +26,9 @@ struct ReferenceTiff {
     bool separated;
     // Read through libtiff's RGBA raster (tiles): bottom row first.
     bool raster;
+    // The picture's columns stored as rows (orientations 5 to 8): described
+    // and read upright, 46 x 70 where the others are 70 x 46.
+    bool columns;
 };
 
 // The table of reference files.

@@ -129,22 +129,27 @@ TEST(TiffWrite, RefusalsCreateNoFile)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-// Sampled thumbnails take file row (height - 1) * i / (wanted height - 1)
-// and pixel (width - 1) * j / (wanted width - 1), as B, G, R high bytes.
+// Sampled thumbnails take row (height - 1) * i / (wanted height - 1) and
+// pixel (width - 1) * j / (wanted width - 1) of the picture ReadImage
+// delivers, as B, G, R high bytes; pictures stored as columns are sampled
+// upright.
 TEST(TiffThumb, SampledThumbnailsKeepBothEnds)
 {
     for (const std::string name :
          {"im_grey8.tif", "im_rgb16.tif", "im_rgba8.tif", "im_palette.tif", "im_planar.tif",
-          "tc_lzw_separate16.tif", "tc_jpeg_ycbcr.tif", "im_bottomright.tif"}) {
+          "tc_lzw_separate16.tif", "tc_jpeg_ycbcr.tif", "im_bottomright.tif", "im_lefttop.tif",
+          "im_righttop16.tif", "im_rightbottom_planar.tif", "im_leftbottom_palette.tif",
+          "im_lefttop_grey16.tif"}) {
         const std::string path = Fixture(name);
         TTIFImage full;
         int order = 0;
         ASSERT_EQ(full.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
+        const unsigned fullWidth = full.GetWidth(), fullHeight = full.GetHeight();
         TTIFImage thumb;
         unsigned width = 18, height = 0;
         TIMAGEINFO description = {};
         ASSERT_EQ(thumb.ReadThumb(path.c_str(), width, height, description), 1) << name;
-        EXPECT_EQ(height, 46u * 18 / 70);
+        EXPECT_EQ(height, fullHeight * 18 / fullWidth) << name;
         TIMAGEINFO header;
         TTIFImage peek;
         ASSERT_EQ(peek.PeekImageInfo(path.c_str(), order), 1);
@@ -159,7 +164,8 @@ TEST(TiffThumb, SampledThumbnailsKeepBothEnds)
         const bool grey = full.GetColorModel() == CM_GRAY;
         for (unsigned i = 0; i < height; ++i) {
             for (unsigned j = 0; j < width; ++j) {
-                const unsigned row = 45 * i / (height - 1), column = 69 * j / (width - 1);
+                const unsigned row = (fullHeight - 1) * i / (height - 1);
+                const unsigned column = (fullWidth - 1) * j / (width - 1);
                 for (unsigned c = 0; c < 3; ++c)
                     ASSERT_EQ(out[(i * width + j) * 3 + c],
                               SampleOf(full, row, column, grey ? 0 : 2 - c) >> shift)
@@ -176,18 +182,20 @@ TEST(TiffThumb, OtherFilesAreResizedWholeImages)
 {
     for (const std::string name :
          {"im_cmyk8.tif", "tc_separate_cmyk.tif", "tc_tiled.tif", "im_palette4.tif",
-          "im_grey_alpha16.tif", "im_float.tif"}) {
+          "im_grey_alpha16.tif", "im_float.tif", "tc_tiled_righttop.tif",
+          "im_righttop_grey_alpha.tif"}) {
         const std::string path = Fixture(name);
         TTIFImage frame;
         int order = 0;
         ASSERT_EQ(frame.ReadGraphicCardFriendlyImage(path.c_str(), order, 1, nullptr, 0), 1);
-        ASSERT_EQ(frame.Resize(20u, 13u, FILTER_NEAREST), 1);
+        const unsigned fullWidth = frame.GetWidth();
         TTIFImage thumb;
         unsigned width = 20, height = 0;
         TIMAGEINFO description = {};
         ASSERT_EQ(thumb.ReadThumb(path.c_str(), width, height, description), 1) << name;
-        EXPECT_EQ(height, 13u);
-        EXPECT_EQ(description.width, 70u);
+        EXPECT_EQ(height, frame.GetHeight() * 20 / fullWidth) << name;
+        EXPECT_EQ(description.width, fullWidth);
+        ASSERT_EQ(frame.Resize(width, height, FILTER_NEAREST), 1);
         EXPECT_EQ(thumb.GetColorModel(), CM_BGR);
         EXPECT_EQ(thumb.GetIntlMode(), IM_PIXEL);
         const auto* bgra = static_cast<const uint8_t*>(frame.GetImageBuffer());
@@ -230,15 +238,17 @@ TEST(TiffPixel, ValuesAgreeWithTheWholeRead)
         ASSERT_EQ(full.ReadImage(path.c_str(), order, nullptr, 0, 1, nullptr, nullptr), 1);
         const bool mirrored = file.orientation == OR_TOPRIGHT || file.orientation == OR_BOTTOMRIGHT;
         const unsigned scale = file.bitDepth == 8 ? 0x01010101u : 0x00010001u;
+        const int right = static_cast<int>(full.GetWidth()) - 1;
+        const int bottom = static_cast<int>(full.GetHeight()) - 1;
         TTIFImage probe;
-        for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{69, 45}}) {
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{right, bottom}}) {
             unsigned values[4] = {};
             int count = 4, depth = 0;
             ASSERT_EQ(probe.GetPixelValueFromFile(path.c_str(), x, y, count, values, depth), 1)
                 << file.name;
             ASSERT_EQ(count, static_cast<int>(full.GetChannelNumber())) << file.name;
             EXPECT_EQ(depth, static_cast<int>(file.bitDepth));
-            const unsigned column = mirrored ? 69 - x : x;
+            const unsigned column = mirrored ? right - x : x;
             for (int c = 0; c < count; ++c)
                 EXPECT_EQ(values[c], SampleOf(full, y, column, c) * scale)
                     << file.name << " at " << x << "," << y << " channel " << c;
@@ -343,7 +353,7 @@ TEST_F(TiffOverlay, OtherFilesAreReadWholeThenCopied)
 {
     for (const std::string name :
          {"im_rgb16.tif", "im_palette.tif", "im_planar.tif", "tc_tiled.tif", "im_grey2.tif",
-          "im_grey_alpha.tif", "im_half.tif"}) {
+          "im_grey_alpha.tif", "im_half.tif", "im_lefttop.tif", "tc_tiled_leftbottom.tif"}) {
         const std::string path = Fixture(name);
         TTIFImage image;
         int order = 0;
@@ -362,11 +372,12 @@ TEST_F(TiffOverlay, OtherFilesAreReadWholeThenCopied)
         EXPECT_EQ(target.GetColorModel(), expected.GetColorModel());
         EXPECT_EQ(target.GetOrientation(), expected.GetOrientation());
         const unsigned channels = expected.GetChannelNumber();
+        const unsigned width = expected.GetWidth();
         const auto* dest = static_cast<const uint8_t*>(target.GetImageBuffer());
         const auto* source = static_cast<const uint8_t*>(expected.GetImageBuffer());
         for (unsigned row = 0; row < 40; ++row)
-            ASSERT_EQ(std::memcmp(dest + row * 64 * channels, source + row * 70 * channels,
-                                  64 * channels),
+            ASSERT_EQ(std::memcmp(dest + row * 64 * channels, source + row * width * channels,
+                                  std::min(64u, width) * channels),
                       0)
                 << name << " row " << row;
     }

@@ -120,8 +120,8 @@ TEST_P(ReferenceFile, DescriptionMatchesTheTags)
     TTIFImage image;
     int nativeOrder = 7;
     ASSERT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 1);
-    EXPECT_EQ(image.GetWidth(), 70u);
-    EXPECT_EQ(image.GetHeight(), 46u);
+    EXPECT_EQ(image.GetWidth(), file.columns ? 46u : 70u);
+    EXPECT_EQ(image.GetHeight(), file.columns ? 70u : 46u);
     EXPECT_EQ(image.GetBitDepth(), file.bitDepth);
     EXPECT_EQ(image.GetFileFormat(), FF_TIFF);
     EXPECT_EQ(image.GetColorModel(), file.model);
@@ -133,18 +133,20 @@ TEST_P(ReferenceFile, DescriptionMatchesTheTags)
 
 // The samples read, at the file's own depth and in stored row order, are
 // those ImageMagick decodes; files read through libtiff's raster arrive as
-// 8-bit R, G, B, A, bottom row first.
+// 8-bit R, G, B, A, bottom row first. Pictures stored as columns arrive
+// with those columns as rows, the stored picture transposed.
 TEST_P(ReferenceFile, SamplesMatchImageMagick)
 {
     const ReferenceTiff& file = GetParam();
     TTIFImage image;
     int nativeOrder = 0;
     ASSERT_EQ(image.ReadImage(path.c_str(), nativeOrder, nullptr, 0, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(image.GetWidth(), file.columns ? 46u : 70u);
     if (file.raster) {
         EXPECT_EQ(image.GetBitDepth(), 8u);
         EXPECT_EQ(image.GetColorModel(), CM_RGBA);
         EXPECT_EQ(image.GetIntlMode(), IM_PIXEL);
-        EXPECT_EQ(image.GetOrientation(), OR_BOTTOMLEFT);
+        EXPECT_EQ(image.GetOrientation(), file.columns ? file.orientation : OR_BOTTOMLEFT);
     } else {
         EXPECT_EQ(image.GetBitDepth(), file.bitDepth);
         EXPECT_EQ(image.GetColorModel(), file.model);
@@ -153,7 +155,8 @@ TEST_P(ReferenceFile, SamplesMatchImageMagick)
     }
     // ImageMagick shows separated files as R, G, B; pixio keeps K beside them.
     const std::string map = file.separated ? "rgb" : MapOf(image.GetColorModel());
-    const auto reference = ReferenceSamples16(path, map, file.raster ? "-flip" : "");
+    const char* turn = file.columns ? "-transpose" : file.raster ? "-flip" : "";
+    const auto reference = ReferenceSamples16(path, map, turn);
     const unsigned channels = image.GetChannelNumber();
     const unsigned compared = file.separated ? 3 : channels;
     const unsigned scale = image.GetBitDepth() == 16 ? 257 : 1;
@@ -185,29 +188,33 @@ INSTANTIATE_TEST_SUITE_P(Tools, ReferenceFile, testing::ValuesIn(ReferenceTiffs(
                              return CaseName(info.param.name);
                          });
 
-// Orientation tags 1 to 4 map onto the four orientations; files whose rows
-// are stored as columns (5 to 8) are refused.
+// Orientation tags 1 to 4 map onto the four orientations; pictures stored
+// as columns (5 to 8) are described upright, with the orientation their
+// turned rows have, and show as ImageMagick shows them.
 TEST(TiffOrientation, TagValuesMapOntoFourOrientations)
 {
     const std::string source = ReferenceTiffPath("im_rgb8.tif");
     ASSERT_FALSE(source.empty());
-    const TORIENTATION expected[] = {OR_TOPLEFT, OR_TOPLEFT, OR_TOPRIGHT, OR_BOTTOMRIGHT, OR_BOTTOMLEFT};
+    const TORIENTATION expected[] = {OR_TOPLEFT,     OR_TOPLEFT,    OR_TOPRIGHT,
+                                     OR_BOTTOMRIGHT, OR_BOTTOMLEFT, OR_TOPLEFT,
+                                     OR_TOPRIGHT,    OR_BOTTOMRIGHT, OR_BOTTOMLEFT};
     for (int tag = 1; tag <= 8; ++tag) {
         const std::string path = TempPath("orientation" + std::to_string(tag) + ".tif");
         WriteBytes(path, ReadBytes(source));
         ASSERT_TRUE(pixio::test::Run("tiffset -s 274 " + std::to_string(tag) + " '" + path + "'"));
         TTIFImage image;
         int nativeOrder = 0;
-        if (tag >= 5) {
-            // Rows stored as columns: refused rather than shown sideways.
-            EXPECT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 0) << tag;
-            EXPECT_STREQ(image.GetRefusalReason(), pixio::reasons::kTransposedTiff) << tag;
-            EXPECT_EQ(image.ReadGraphicCardFriendlyImage(path.c_str(), nativeOrder, 1, nullptr, 0), 0)
-                << tag;
-            continue;
-        }
         ASSERT_EQ(image.PeekImageInfo(path.c_str(), nativeOrder), 1) << tag;
         EXPECT_EQ(image.GetOrientation(), expected[tag]) << "Orientation " << tag;
+        EXPECT_EQ(image.GetWidth(), tag >= 5 ? 46u : 70u) << "Orientation " << tag;
+        Bytes frame;
+        ASSERT_TRUE(ReadFrameTopFirst(image, path, frame)) << tag;
+        const bool mirrored = expected[tag] == OR_TOPRIGHT || expected[tag] == OR_BOTTOMRIGHT;
+        const auto reference =
+            ReferenceSamples16(path, "bgra", mirrored ? "-auto-orient -flop" : "-auto-orient");
+        EXPECT_TRUE(SamplesNear(std::vector<unsigned>(frame.begin(), frame.end()), 4,
+                                AtDepth(reference, 8), 4, 4, 0))
+            << "Orientation " << tag;
     }
 }
 
