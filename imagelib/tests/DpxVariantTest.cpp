@@ -1,10 +1,11 @@
 // DPX files other than 10-bit R, G, B words, as ffmpeg and ImageMagick
 // write them (8-, 12- and 16-bit samples, alpha, luma, rows padded to 32
-// bits or not, both byte orders) and variants no tool writes, derived from
-// them sample by sample (10-bit words of method B, A, B, G, R elements,
-// 12-bit samples packed across words): each read as ffmpeg decodes the
-// tool-written file.
+// bits or not, both byte orders) and variants derived from them sample by
+// sample (10-bit words of method B, A, B, G, R elements, 12-bit samples
+// packed across words, 8-bit rows without padding as OpenImageIO writes
+// them): each read as ffmpeg decodes the tool-written file.
 #include <algorithm>
+#include <cstddef>
 
 #include <gtest/gtest.h>
 
@@ -149,11 +150,40 @@ Bytes Packed12(const Bytes& file)
     return out;
 }
 
+// 8-bit rows without the padding to 32 bits that ffmpeg gives them, as
+// OpenImageIO writes them: only the data length tells the two apart.
+Bytes Unpadded8(const Bytes& file)
+{
+    const Element e = ElementOf(file);
+    const size_t stride = (file.size() - e.offset) / e.height;
+    const size_t used = size_t{e.width} * (e.descriptor == 50 ? 3 : 4);
+    std::vector<Bytes> rows;
+    for (uint32_t y = 0; y < e.height; ++y) {
+        const auto row = file.begin() + static_cast<std::ptrdiff_t>(e.offset + y * stride);
+        rows.emplace_back(row, row + static_cast<std::ptrdiff_t>(used));
+    }
+    Bytes out = WithRows(file, rows);
+    const auto size = static_cast<uint32_t>(out.size());
+    e.littleEndian ? StoreLE32(&out[16], size) : StoreBE32(&out[16], size);
+    return out;
+}
+
 FixtureFile Tool(std::string name, const std::string& tool, const std::string& options,
                  TCOLORMODEL model, unsigned depth)
 {
     return {std::move(name), tool + " " + options + " '%s'", "", nullptr, model, OR_TOPLEFT,
             depth, model == CM_RGBA || model == CM_ABGR, false};
+}
+
+// An 8-bit file's rows cut to their samples: read like its source.
+FixtureFile Unpadded(std::string name, const FixtureFile& source)
+{
+    FixtureFile file = source;
+    file.name = std::move(name);
+    file.command.clear();
+    file.source = source.name;
+    file.derive = Unpadded8;
+    return file;
 }
 
 // Every derived file is read sample by sample, into 16-bit samples.
@@ -177,12 +207,14 @@ const std::vector<FixtureFile>& Variants()
         const FixtureFile ten = Tool("ff_rgb10.dpx", kCard, "-pix_fmt gbrp10le", CM_RGB, 10);
         const FixtureFile twelve = Tool("ff_rgb12.dpx", kCard, "-pix_fmt gbrp12be", CM_RGB, 16);
         const FixtureFile alpha = Tool("im_rgba10.dpx", kClearRose, "-depth 10", CM_RGBA, 16);
+        const FixtureFile eight = Tool("ff_rgb8.dpx", kCard, "-pix_fmt rgb24", CM_RGB, 8);
+        const FixtureFile eightAlpha = Tool("ff_rgba8.dpx", kClearCard, "-pix_fmt rgba", CM_RGBA, 8);
         return std::vector<FixtureFile>{
             ten,
             twelve,
             alpha,
-            Tool("ff_rgb8.dpx", kCard, "-pix_fmt rgb24", CM_RGB, 8),
-            Tool("ff_rgba8.dpx", kClearCard, "-pix_fmt rgba", CM_RGBA, 8),
+            eight,
+            eightAlpha,
             Tool("ff_rgb16le.dpx", kCard, "-pix_fmt rgb48le", CM_RGB, 16),
             Tool("ff_rgb16be.dpx", kCard, "-pix_fmt rgb48be", CM_RGB, 16),
             Tool("ff_rgba16.dpx", kClearCard, "-pix_fmt rgba64le", CM_RGBA, 16),
@@ -200,6 +232,8 @@ const std::vector<FixtureFile>& Variants()
             From("method_b.dpx", ten, MethodB, CM_RGB),
             From("abgr10.dpx", alpha, Reversed, CM_ABGR),
             From("packed12.dpx", twelve, Packed12, CM_RGB),
+            Unpadded("unpadded8.dpx", eight),
+            Unpadded("unpadded_rgba8.dpx", eightAlpha),
         };
     }();
     return files;
