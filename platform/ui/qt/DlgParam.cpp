@@ -3,10 +3,10 @@
 #include "DialogControls.h"
 #include "DialogUnits.h"
 #include "Messages.h"
+#include "QtBackend.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -138,8 +138,7 @@ bool DlgParam::Refuse(QLineEdit* control, const std::string& message)
     // Shown by the dialog itself, over it: loaded as a run-time module, the
     // windows have their own copy of the layer's current backend, not the
     // program's.
-    QMessageBox box(QMessageBox::Warning, messages::kAppName, QString::fromStdString(message), QMessageBox::Ok, this);
-    box.exec();
+    ui::QtBackend::RunBox(ui::Message{message, messages::kAppName, ui::Buttons::Ok, ui::Icon::Warning}, this);
     control->setFocus();
     control->selectAll();
     return false;

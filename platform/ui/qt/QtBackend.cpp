@@ -70,8 +70,13 @@ Answer QtBackend::ShowMessage(const Message& message)
     // The render window shows the pause that a question puts the render in.
     if (renderWindow)
         renderWindow->Refresh();
+    return RunBox(message, renderWindow);
+}
+
+Answer QtBackend::RunBox(const Message& message, QWidget* parent)
+{
     QMessageBox box(BoxIcon(message.icon), QString::fromStdString(message.caption),
-                    QString::fromStdString(message.text), BoxButtons(message.buttons), renderWindow);
+                    QString::fromStdString(message.text), BoxButtons(message.buttons), parent);
     if (message.buttons != Buttons::Ok)
         box.setDefaultButton(QMessageBox::Yes);
     return AnswerOf(box.exec());

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QApplication;
+class QWidget;
 class StrobixDlg;
 
 namespace platform::ui {
@@ -26,6 +27,10 @@ public:
     // between two frames.
     void ProcessPendingEvents() override;
     void ShowAbout(const AboutContent& about) override;
+
+    // Shows message in a modal box over parent (none: over nothing) and
+    // returns the button pressed; the toolkit must be running.
+    static Answer RunBox(const Message& message, QWidget* parent);
 
 private:
     void StartToolkit() const;
