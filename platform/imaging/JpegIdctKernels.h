@@ -12,6 +12,21 @@ namespace platform::imaging {
 constexpr int kIdctConstBits = 13;
 constexpr int kIdctPassBits = 2;
 
+// The last step of the inverse transform: the even part's four sums and the
+// odd part's four terms into the eight outputs.
+template <typename V>
+inline void CombineParts(V tmp10, V tmp11, V tmp12, V tmp13, V o0, V o1, V o2, V o3, V out[8])
+{
+    out[0] = tmp10 + o3;
+    out[7] = tmp10 - o3;
+    out[1] = tmp11 + o2;
+    out[6] = tmp11 - o2;
+    out[2] = tmp12 + o1;
+    out[5] = tmp12 - o1;
+    out[3] = tmp13 + o0;
+    out[4] = tmp13 - o0;
+}
+
 // One 8-point inverse transform of in[0..7] into eight outputs that carry
 // the constants' scale of 2^13, still to be descaled. V is a 32-bit value or
 // a vector of them with +, - and multiplication by an int32_t.
@@ -44,14 +59,7 @@ inline void InverseTransform8(const V in[8], V out[8])
     const V o2 = in[3] * 25172 + z2 + z3;
     const V o3 = in[1] * 12299 + z1 + z4;
 
-    out[0] = tmp10 + o3;
-    out[7] = tmp10 - o3;
-    out[1] = tmp11 + o2;
-    out[6] = tmp11 - o2;
-    out[2] = tmp12 + o1;
-    out[5] = tmp12 - o1;
-    out[3] = tmp13 + o0;
-    out[4] = tmp13 - o0;
+    CombineParts(tmp10, tmp11, tmp12, tmp13, o0, o1, o2, o3, out);
 }
 
 // The same transform with its products grouped by the inputs they weigh
@@ -86,14 +94,7 @@ inline void PairedTransform8(const typename Ops::Value in[8], typename Ops::Valu
     const auto o1 = Ops::MultiplyAdd(p53, 16819 - 20995, -20995) + z4;
     const auto o2 = Ops::MultiplyAdd(p53, -20995, 25172 - 20995) + z3;
 
-    out[0] = tmp10 + o3;
-    out[7] = tmp10 - o3;
-    out[1] = tmp11 + o2;
-    out[6] = tmp11 - o2;
-    out[2] = tmp12 + o1;
-    out[5] = tmp12 - o1;
-    out[3] = tmp13 + o0;
-    out[4] = tmp13 - o0;
+    CombineParts(tmp10, tmp11, tmp12, tmp13, o0, o1, o2, o3, out);
 }
 
 void DctQuantInv8x8Scalar(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride);
