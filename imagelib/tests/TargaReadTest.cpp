@@ -75,7 +75,12 @@ TEST_P(ReferenceFile, FrameMatchesImageMagick)
     // ImageMagick widens 5-bit samples by scaling down (164 for 20), this
     // reader by repeating the bits (165), as its BMP reader does.
     const int tolerance = GetParam().sixteenBit ? 1 : 0;
-    EXPECT_TRUE(FrameMatchesReference(pixels, path, GetParam().model == CM_BGRA, tolerance));
+    // A file without alpha bits (colour maps of 24-bit entries) is opaque:
+    // every pixel must read 255. ImageMagick's own alpha for such a
+    // run-length file is not used, since it depends on memory it leaves
+    // unset (0 or 255 from one run to the next).
+    const bool alphaBits = (ReadBytes(path).at(17) & 0x0F) != 0;
+    EXPECT_TRUE(FrameMatchesReference(pixels, path, GetParam().model == CM_BGRA && alphaBits, tolerance));
 }
 
 // The file read from memory, copied or in place, gives the same pixels as
