@@ -3,10 +3,18 @@
 // Run: build/bin/imaging_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "imaging/BgrxToYuv420.h"
+#include "imaging/JpegBlock.h"
+#include "imaging/JpegColor.h"
+#include "imaging/JpegFdct.h"
+#include "imaging/JpegIdct.h"
+#include "imaging/JpegStandardTables.h"
+#include "imaging/JpegUpsample.h"
 #include "imaging/WidenToOpaque.h"
 
 extern "C" {
@@ -101,6 +109,95 @@ void WidenToOpaque(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pixels));
 }
 
+// The kernel set of argument index, or false (the run skipped) when the
+// processor lacks it.
+bool SetOf(benchmark::State& state, int index, im::KernelSet& set)
+{
+    set = static_cast<im::KernelSet>(state.range(index));
+    if (im::KernelSetAvailable(set))
+        return true;
+    state.SkipWithError("kernel set not available on this processor");
+    return false;
+}
+
+// One plane of a 1920 x 1080 picture with the gradients, edges, texture and
+// noise of jpeg_bench's, so that its blocks, quantised at quality 75, are
+// as sparse as those of a real file.
+std::vector<uint8_t> TexturedPlane(int width, int height)
+{
+    std::vector<uint8_t> plane(static_cast<size_t>(width) * height);
+    uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const bool square = ((x / 96) + (y / 96)) % 2 == 0;
+            const double wave = 100 * std::sin((x + 2 * y) / 40.0);
+            plane[static_cast<size_t>(y) * width + x] =
+                static_cast<uint8_t>((x * 255 / width + (square ? 200 : 60 + (noise >> 28)) + 128 + wave) / 3);
+        }
+    return plane;
+}
+
+// Argument: the kernel set. The inverse DCT of every block of a 1920 x 1080
+// luma plane quantised with the quality 75 table.
+void JpegInverseDct(benchmark::State& state)
+{
+    im::KernelSet set;
+    if (!SetOf(state, 0, set))
+        return;
+    constexpr int kWidth = 1920, kHeight = 1080;
+    const std::vector<uint8_t> plane = TexturedPlane(kWidth, kHeight);
+    uint16_t zigzag[64], quant[64];
+    im::ScaledJpegQuantTable(0, 75, zigzag);
+    for (int k = 0; k < 64; ++k)
+        quant[im::kJpegNaturalOrder[k]] = zigzag[k];
+    std::vector<int16_t> blocks;
+    for (int y = 0; y < kHeight; y += 8)
+        for (int x = 0; x < kWidth; x += 8) {
+            blocks.resize(blocks.size() + 64);
+            im::DctQuantFwd8x8Kernel(im::KernelSet::Scalar)(&plane[static_cast<size_t>(y) * kWidth + x], kWidth,
+                                                            quant, blocks.data() + blocks.size() - 64);
+        }
+    std::vector<uint8_t> out(plane.size());
+    const im::IdctKernel kernel = im::DctQuantInv8x8Kernel(set);
+    for (auto _ : state) {
+        size_t block = 0;
+        for (int y = 0; y < kHeight; y += 8)
+            for (int x = 0; x < kWidth; x += 8, block += 64)
+                kernel(blocks.data() + block, quant, &out[static_cast<size_t>(y) * kWidth + x], kWidth);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
+}
+
+// Argument: the kernel set. A 1920 x 1080 picture's chroma, up-sampled 2 x 2
+// row by row, and the YCbCr to B, G, R conversion of its rows.
+void JpegUpsampleAndColour(benchmark::State& state)
+{
+    im::KernelSet set;
+    if (!SetOf(state, 0, set))
+        return;
+    constexpr int kWidth = 1920, kHeight = 1080;
+    const std::vector<uint8_t> luma = TexturedPlane(kWidth, kHeight), chroma = TexturedPlane(kWidth / 2, kHeight / 2);
+    std::vector<uint8_t> cb(kWidth), cr(kWidth), out(size_t{3} * kWidth * kHeight);
+    const im::H2V2RowKernel upsample = im::SampleUpH2V2Kernel(set);
+    const im::YCbCrRowKernel convert = im::YCbCrToPixelsRowKernel(set);
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) {
+            const uint8_t* near = &chroma[static_cast<size_t>(y / 2) * (kWidth / 2)];
+            const uint8_t* far = &chroma[static_cast<size_t>(std::max(y / 2 - 1, 0)) * (kWidth / 2)];
+            upsample(near, far, kWidth / 2, cb.data());
+            upsample(far, near, kWidth / 2, cr.data());
+            convert(&luma[static_cast<size_t>(y) * kWidth], cb.data(), cr.data(), &out[size_t{3} * y * kWidth],
+                    kWidth, im::JpegPixelOrder::Bgr);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
+}
+
 BENCHMARK(BgrxToYuv420)
     ->ArgNames({"width", "height", "set"})
     ->Args({1920, 1080, 0})
@@ -116,6 +213,8 @@ BENCHMARK(WidenToOpaque)
     ->Args({1920, 1080, 1})
     ->Args({1920, 1080, 2})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegInverseDct)->ArgName("set")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegUpsampleAndColour)->ArgName("set")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SwscaleBgr0ToYuv420)
     ->ArgNames({"width", "height"})
     ->Args({1920, 1080})
