@@ -3,6 +3,8 @@
 #include "JpegColor.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "JpegColorKernels.h"
 
@@ -12,47 +14,43 @@ namespace {
 constexpr int kScaleBits = kYccScaleBits;
 constexpr int kHalf = kYccHalf;
 
-uint8_t Clamp(int value)
+uint8_t Clamp(int16_t value)
 {
-    return static_cast<uint8_t>(std::clamp(value, 0, 255));
+    return static_cast<uint8_t>(std::clamp<int16_t>(value, 0, 255));
 }
 
-// The chroma terms of every Cb and Cr value, rounded as the formula rounds
-// them, and a clamp to 0...255 of any sum of a luma value and a term.
-struct YCbCrTerms {
-    int crToR[256];
-    int cbToB[256];
-    int cbCrToG[256][2];  // the unshifted green terms of Cb and of Cr
-    uint8_t clamp[1024];  // index value + 384
-};
+// The colour rows convert this many pixels at a time into words before
+// storing them.
+constexpr int kRun = 64;
+static_assert(std::endian::native == std::endian::little, "a pixel's word is stored low byte first");
 
-const YCbCrTerms& Terms()
+// count (at most kRun) pixels as words of R, G and B at bits rShift, 8
+// and bShift. Each weight is split into a multiple of 2^16 and a rest
+// within 16 bits, so that every product is one of two 16-bit numbers, which
+// the compiler's vector code multiplies eight at a time; the split changes
+// no result, as the multiple of 2^16 passes the shift unchanged:
+//   (91881 c + half) >> 16 = c + ((26345 c + half) >> 16),
+//   (116130 c + half) >> 16 = 2 c + ((-14942 c + half) >> 16),
+//   (-22554 b - 46802 r + half) >> 16 = -r + ((-22554 b + 18734 r + half) >> 16).
+void YCbCrToWords(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int count, int rShift, int bShift,
+                  uint32_t* words)
 {
-    static const YCbCrTerms terms = [] {
-        YCbCrTerms t{};
-        for (int i = 0; i < 256; ++i) {
-            const int c = i - 128;
-            t.crToR[i] = (kCrToR * c + kHalf) >> kScaleBits;
-            t.cbToB[i] = (kCbToB * c + kHalf) >> kScaleBits;
-            t.cbCrToG[i][0] = -kCbToG * c;
-            t.cbCrToG[i][1] = -kCrToG * c + kHalf;
-        }
-        for (int i = 0; i < 1024; ++i)
-            t.clamp[i] = Clamp(i - 384);
-        return t;
-    }();
-    return terms;
-}
-
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-Rgb YCbCrToRgb(const YCbCrTerms& t, int y, int cb, int cr)
-{
-    const uint8_t* clamp = t.clamp + 384;
-    return {clamp[y + t.crToR[cr]], clamp[y + ((t.cbCrToG[cb][0] + t.cbCrToG[cr][1]) >> kScaleBits)],
-            clamp[y + t.cbToB[cb]]};
+    constexpr int16_t kCrToRRest = kCrToR - (1 << kScaleBits);
+    constexpr int16_t kCbToBRest = kCbToB - (2 << kScaleBits);
+    constexpr int16_t kCrToGRest = (1 << kScaleBits) - kCrToG;
+    constexpr int16_t kCbToGWeight = -kCbToG;
+    for (int x = 0; x < count; ++x) {
+        // The terms and sums fit 16 bits, where the clamp is one step.
+        const auto blue = static_cast<int16_t>(cb[x] - 128), red = static_cast<int16_t>(cr[x] - 128);
+        const auto luma = static_cast<int16_t>(y[x]);
+        const auto rTerm = static_cast<int16_t>((red * kCrToRRest + kHalf) >> kScaleBits);
+        const auto gTerm = static_cast<int16_t>((blue * kCbToGWeight + red * kCrToGRest + kHalf) >> kScaleBits);
+        const auto bTerm = static_cast<int16_t>((blue * kCbToBRest + kHalf) >> kScaleBits);
+        const uint32_t r = Clamp(static_cast<int16_t>(luma + red + rTerm));
+        const uint32_t g = Clamp(static_cast<int16_t>(luma - red + gTerm));
+        const uint32_t b = Clamp(static_cast<int16_t>(luma + 2 * blue + bTerm));
+        words[x] = r << rShift | g << 8 | b << bShift;
+    }
 }
 
 void RgbToYCbCr(int r, int g, int b, uint8_t& y, uint8_t& cb, uint8_t& cr)
@@ -111,26 +109,31 @@ void YCbCrToPixelsRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, ui
 void YCbCrToPixelsRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
                             JpegPixelOrder order)
 {
-    const YCbCrTerms& terms = Terms();
-    const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
-    for (int x = 0; x < width; ++x, out += 3) {
-        const Rgb pixel = YCbCrToRgb(terms, y[x], cb[x], cr[x]);
-        out[first] = pixel.r;
-        out[1] = pixel.g;
-        out[2 - first] = pixel.b;
+    const int rShift = order == JpegPixelOrder::Rgb ? 0 : 16;
+    uint32_t words[kRun];
+    for (int start = 0; start < width; start += kRun) {
+        const int count = std::min(kRun, width - start);
+        YCbCrToWords(y + start, cb + start, cr + start, count, rShift, 16 - rShift, words);
+        // Each pixel stored as a whole word, its fourth byte overwritten by
+        // the next pixel; the row's last pixel takes three bytes.
+        const int whole = start + count == width ? count - 1 : count;
+        for (int x = 0; x < whole; ++x, out += 3)
+            std::memcpy(out, &words[x], 4);
+        if (whole < count)
+            std::memcpy(out, &words[whole], 3);
     }
 }
 
 void YcckToCmykRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k, uint8_t* out,
                          int width)
 {
-    const YCbCrTerms& terms = Terms();
-    for (int x = 0; x < width; ++x, out += 4) {
-        const Rgb pixel = YCbCrToRgb(terms, y[x], cb[x], cr[x]);
-        out[0] = static_cast<uint8_t>(255 - pixel.r);
-        out[1] = static_cast<uint8_t>(255 - pixel.g);
-        out[2] = static_cast<uint8_t>(255 - pixel.b);
-        out[3] = k[x];
+    uint32_t words[kRun];
+    for (int start = 0; start < width; start += kRun) {
+        const int count = std::min(kRun, width - start);
+        YCbCrToWords(y + start, cb + start, cr + start, count, 0, 16, words);
+        for (int x = 0; x < count; ++x)
+            words[x] = (~words[x] & 0xFFFFFFu) | uint32_t{k[start + x]} << 24;
+        std::memcpy(out + 4 * start, words, 4 * static_cast<size_t>(count));
     }
 }
 

@@ -16,8 +16,10 @@ void ReplicateRow(const uint8_t* in, int width, uint8_t* out)
 
 void SampleUpH2V1Columns(const uint8_t* in, int from, int to, uint8_t* out)
 {
+    // 16-bit values, so that the compiler's vector code holds eight or
+    // more columns at a time.
     for (int x = from; x < to; ++x) {
-        const int here = in[x] * 3;
+        const auto here = static_cast<uint16_t>(in[x] * 3);
         out[2 * x] = static_cast<uint8_t>((here + in[x - 1] + 1) >> 2);
         out[2 * x + 1] = static_cast<uint8_t>((here + in[x + 1] + 2) >> 2);
     }
@@ -45,11 +47,11 @@ void SampleUpH2V1RowWith(const uint8_t* in, int width, uint8_t* out, H2V1Columns
 void SampleUpH2V2Columns(const uint8_t* near, const uint8_t* far, int from, int to, uint8_t* out)
 {
     // Column sums of the vertical filter, scaled by 4; the horizontal step
-    // then scales by 4 again.
+    // then scales by 4 again. All of it fits 16 bits.
     for (int x = from; x < to; ++x) {
-        const int previous = near[x - 1] * 3 + far[x - 1];
-        const int here = near[x] * 3 + far[x];
-        const int next = near[x + 1] * 3 + far[x + 1];
+        const auto previous = static_cast<uint16_t>(near[x - 1] * 3 + far[x - 1]);
+        const auto here = static_cast<uint16_t>(near[x] * 3 + far[x]);
+        const auto next = static_cast<uint16_t>(near[x + 1] * 3 + far[x + 1]);
         out[2 * x] = static_cast<uint8_t>((here * 3 + previous + 8) >> 4);
         out[2 * x + 1] = static_cast<uint8_t>((here * 3 + next + 7) >> 4);
     }

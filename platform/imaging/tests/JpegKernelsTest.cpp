@@ -118,7 +118,7 @@ TEST(JpegIdct, VersionsAgreeOnAnyCoefficientsAndSteps)
 
 TEST(JpegColor, YCbCrVersionsAgreeAndFollowTheFormula)
 {
-    for (int width : {0, 1, 7, 15, 16, 17, 31, 33, 64, 1920}) {
+    for (int width : {0, 1, 7, 15, 16, 17, 31, 33, 64, 100, 1920}) {
         const std::vector<uint8_t> y = RandomBytes(width, 1), cb = RandomBytes(width, 2), cr = RandomBytes(width, 3);
         for (im::JpegPixelOrder order : {im::JpegPixelOrder::Bgr, im::JpegPixelOrder::Rgb}) {
             std::vector<uint8_t> first;
@@ -179,7 +179,7 @@ TEST(JpegColor, PixelsToYCbCrVersionsAgreeAndFollowTheFormula)
 // version gives the plain one's bytes, which follow the formula.
 TEST(JpegColor, CmykAndYcckVersionsAgreeAndFollowTheFormula)
 {
-    for (int width : {0, 1, 15, 16, 17, 33, 1920}) {
+    for (int width : {0, 1, 15, 16, 17, 33, 100, 1920}) {
         const std::vector<uint8_t> y = RandomBytes(width, 4), cb = RandomBytes(width, 5), cr = RandomBytes(width, 6),
                                    k = RandomBytes(width, 7), cmyk = RandomBytes(4 * width, 8);
         std::vector<uint8_t> rgb(3 * width + 1);
