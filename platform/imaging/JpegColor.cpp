@@ -53,11 +53,26 @@ void YCbCrToWords(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int co
     }
 }
 
-void RgbToYCbCr(int r, int g, int b, uint8_t& y, uint8_t& cb, uint8_t& cr)
+// R, G and B of up to kRun pixels, as planes.
+struct RgbRun {
+    uint8_t r[kRun], g[kRun], b[kRun];
+};
+
+// Y, Cb and Cr of count (at most kRun) pixels. Every weight fits 16 bits
+// unsigned, so that each product is one of two 16-bit numbers, which the
+// compiler's vector code multiplies eight at a time; the chroma's negative
+// terms are subtracted from the positive ones (the total is never
+// negative).
+void RgbToYCbCrRun(const RgbRun& run, int count, uint8_t* y, uint8_t* cb, uint8_t* cr)
 {
-    y = static_cast<uint8_t>((kRToY * r + kGToY * g + kBToY * b + kHalf) >> kScaleBits);
-    cb = static_cast<uint8_t>((-kRToCb * r - kGToCb * g + kHalfWeight * b + kChromaOffset) >> kScaleBits);
-    cr = static_cast<uint8_t>((kHalfWeight * r - kGToCr * g - kBToCr * b + kChromaOffset) >> kScaleBits);
+    constexpr uint16_t kWeights[] = {kRToY, kGToY, kBToY, kRToCb, kGToCb, kGToCr, kBToCr};
+    static_assert(kHalfWeight == 1 << 15, "the chroma's weight of one half is a shift");
+    for (int x = 0; x < count; ++x) {
+        const uint32_t r = run.r[x], g = run.g[x], b = run.b[x];
+        y[x] = static_cast<uint8_t>((r * kWeights[0] + g * kWeights[1] + b * kWeights[2] + kHalf) >> kScaleBits);
+        cb[x] = static_cast<uint8_t>(((b << 15) + kChromaOffset - r * kWeights[3] - g * kWeights[4]) >> kScaleBits);
+        cr[x] = static_cast<uint8_t>(((r << 15) + kChromaOffset - g * kWeights[5] - b * kWeights[6]) >> kScaleBits);
+    }
 }
 
 #if STROBIX_IMAGING_X86
@@ -171,8 +186,16 @@ void PixelsToYCbCrRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y,
                             int width)
 {
     const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
-    for (int x = 0; x < width; ++x, in += 3)
-        RgbToYCbCr(in[first], in[1], in[2 - first], y[x], cb[x], cr[x]);
+    RgbRun run;
+    for (int start = 0; start < width; start += kRun) {
+        const int count = std::min(kRun, width - start);
+        for (int x = 0; x < count; ++x, in += 3) {
+            run.r[x] = in[first];
+            run.g[x] = in[1];
+            run.b[x] = in[2 - first];
+        }
+        RgbToYCbCrRun(run, count, y + start, cb + start, cr + start);
+    }
 }
 
 void PixelsToGreyRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y, int width)
@@ -185,9 +208,16 @@ void PixelsToGreyRowScalar(const uint8_t* in, JpegPixelOrder order, uint8_t* y, 
 
 void CmykToYcckRowScalar(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, uint8_t* k, int width)
 {
-    for (int x = 0; x < width; ++x, in += 4) {
-        RgbToYCbCr(255 - in[0], 255 - in[1], 255 - in[2], y[x], cb[x], cr[x]);
-        k[x] = in[3];
+    RgbRun run;
+    for (int start = 0; start < width; start += kRun) {
+        const int count = std::min(kRun, width - start);
+        for (int x = 0; x < count; ++x, in += 4) {
+            run.r[x] = static_cast<uint8_t>(255 - in[0]);
+            run.g[x] = static_cast<uint8_t>(255 - in[1]);
+            run.b[x] = static_cast<uint8_t>(255 - in[2]);
+            k[start + x] = in[3];
+        }
+        RgbToYCbCrRun(run, count, y + start, cb + start, cr + start);
     }
 }
 

@@ -390,6 +390,28 @@ TEST(JpegFdct, VersionsAgreeAndFollowTheExactTransformWithinRounding)
     }
 }
 
+// A flat block of sample s has the DC term 8 (s - 128) and no other: every
+// version rounds its quotient by the step to nearest, halves away from zero,
+// for steps over the whole 16-bit range (ties at 16 and 48).
+TEST(JpegFdct, FlatBlocksQuantiseToTheRoundedQuotient)
+{
+    for (int step : {1, 2, 3, 7, 16, 48, 255, 256, 1023, 32767, 32768, 65535}) {
+        uint16_t quant[64];
+        std::fill(std::begin(quant), std::end(quant), static_cast<uint16_t>(step));
+        for (int sample = 0; sample < 256; ++sample) {
+            const std::vector<uint8_t> block(64, static_cast<uint8_t>(sample));
+            const int dc = 8 * (sample - 128);
+            const int magnitude = (std::abs(dc) * 2 + step) / (2 * step);
+            for (im::FdctKernel kernel : Versions(im::DctQuantFwd8x8Kernel)) {
+                std::vector<int16_t> out(64, 7);
+                kernel(block.data(), 8, quant, out.data());
+                ASSERT_EQ(out[0], dc < 0 ? -magnitude : magnitude) << "step " << step << " sample " << sample;
+                ASSERT_EQ(std::count(out.begin() + 1, out.end(), 0), 63) << "step " << step << " sample " << sample;
+            }
+        }
+    }
+}
+
 // Blocks written with the standard tables read back as they were, across a
 // flushed end, and a reader given only part of the data says so.
 TEST(JpegHuffman, BlocksRoundTripAndACutSegmentIsExhausted)
