@@ -35,6 +35,12 @@ const std::vector<JpegFixture>& ReferenceFiles()
         {"cjpeg_progressive_large", "cjpeg -progressive -outfile {out} {in}", 333, 217},
         {"cjpeg_progressive_restart", "cjpeg -progressive -restart 1B -outfile {out} {in}", 37, 23},
         {"cjpeg_progressive_grey", "cjpeg -progressive -grayscale -outfile {out} {in}", 37, 23},
+        // Luma's first and refining scans split into two bands each.
+        {"cjpeg_progressive_bands",
+         "printf '0,1,2: 0-0, 0, 1;\\n0: 1-9, 0, 2;\\n0: 10-63, 0, 2;\\n1: 1-63, 0, 1;\\n2: 1-63, 0, 1;\\n"
+         "0: 1-9, 2, 1;\\n0: 10-63, 2, 1;\\n0,1,2: 0-0, 1, 0;\\n1: 1-63, 1, 0;\\n2: 1-63, 1, 0;\\n"
+         "0: 1-9, 1, 0;\\n0: 10-63, 1, 0;\\n' > {out}.scans && cjpeg -scans {out}.scans -outfile {out} {in}",
+         61, 47},
         {"cjpeg_optimized", "cjpeg -optimize -outfile {out} {in}", 37, 23},
         {"cjpeg_restart_1", "cjpeg -restart 1B -outfile {out} {in}", 37, 23},
         {"cjpeg_restart_2", "cjpeg -restart 2B -outfile {out} {in}", 37, 23},

@@ -1,6 +1,7 @@
 // Huffman decoding of JPEG blocks (ITU-T T.81 F.2.2 and G.1.2).
 #include "JpegHuffmanDecode.h"
 
+#include <bit>
 #include <cstring>
 
 #include "JpegBlock.h"
@@ -218,6 +219,18 @@ void RefineNonZero(JpegBitReader& reader, int16_t& coefficient, int bit)
         coefficient = static_cast<int16_t>(coefficient >= 0 ? coefficient + bit : coefficient - bit);
 }
 
+// The correction bits of the non-zero coefficients at zig-zag positions
+// from k to end, found by their bits in the block's mask.
+void RefineNonZeros(JpegBitReader& reader, int16_t* block, int k, int end, int bit)
+{
+    if (k > end)
+        return;
+    const uint64_t upTo = end == 63 ? ~uint64_t{0} : (uint64_t{1} << (end + 1)) - 1;
+    const uint64_t band = upTo & ~((uint64_t{1} << k) - 1);
+    for (uint64_t nonZero = NonZeroZigzag(block) & band; nonZero; nonZero &= nonZero - 1)
+        RefineNonZero(reader, block[kJpegNaturalOrder[std::countr_zero(nonZero)]], bit);
+}
+
 }  // namespace
 
 bool DecodeHuffman8x8ACRefine(JpegBitReader& reader, const JpegHuffmanDecodeTable& ac,
@@ -260,11 +273,7 @@ bool DecodeHuffman8x8ACRefine(JpegBitReader& reader, const JpegHuffmanDecodeTabl
     if (endOfBandRun > 0) {
         // The rest of the band is in an end-of-band run: only the
         // non-zero coefficients take a correction bit.
-        for (; k <= spectralEnd; ++k) {
-            int16_t& coefficient = block[kJpegNaturalOrder[k]];
-            if (coefficient != 0)
-                RefineNonZero(reader, coefficient, bit);
-        }
+        RefineNonZeros(reader, block, k, spectralEnd, bit);
         --endOfBandRun;
     }
     return true;

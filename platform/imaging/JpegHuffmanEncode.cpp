@@ -88,32 +88,6 @@ int Category(int value)
     return magnitude == 0 ? 0 : 32 - __builtin_clz(magnitude);
 }
 
-// Bit i set for each non-zero one of the four 16-bit lanes of word (lane i
-// at bits 16 i to 16 i + 15): a lane's top bit is set when the lane is
-// non-zero, and one multiplication gathers the four top bits, each shifted
-// by a different amount so that lane i lands on bit 48 + i and no two
-// partial products meet.
-unsigned NonZeroLanes(uint64_t word)
-{
-    constexpr uint64_t kLow = 0x7FFF7FFF7FFF7FFFull;
-    constexpr uint64_t kGather = (uint64_t{1} << 48) | (uint64_t{1} << 33) | (uint64_t{1} << 18) | (uint64_t{1} << 3);
-    const uint64_t top = (((word & kLow) + kLow) | word) & ~kLow;
-    return static_cast<unsigned>(((top >> 15) * kGather) >> 48) & 0xF;
-}
-
-// A bit for each non-zero coefficient of the block, in natural order.
-uint64_t NonZeroCoefficients(const int16_t* block)
-{
-    static_assert(std::endian::native == std::endian::little, "coefficients are read four to a word");
-    uint64_t mask = 0;
-    for (int quad = 0; quad < kJpegBlockSize / 4; ++quad) {
-        uint64_t word;
-        std::memcpy(&word, block + 4 * quad, sizeof word);
-        mask |= static_cast<uint64_t>(NonZeroLanes(word)) << (4 * quad);
-    }
-    return mask;
-}
-
 // The category's code, then the value's low bits (one's complement for
 // negative values), in one put.
 void PutValue(JpegBitWriter& writer, const JpegHuffmanEncodeTable& table, int symbol, int value,
@@ -136,10 +110,7 @@ void EncodeHuffman8x8(JpegBitWriter& writer, const int16_t* block, int& dcPredic
     // runs of zeros between them are found by counting bits: the terms are
     // found in natural order, four at a time, and only the few non-zero ones
     // are moved.
-    uint64_t natural = NonZeroCoefficients(block) & ~uint64_t{1};
-    uint64_t nonZero = 0;
-    for (; natural; natural &= natural - 1)
-        nonZero |= uint64_t{1} << kJpegZigzagOrder[__builtin_ctzll(natural)];
+    uint64_t nonZero = NonZeroZigzag(block) & ~uint64_t{1};
     int last = 0;
     while (nonZero) {
         const int k = __builtin_ctzll(nonZero);

@@ -63,8 +63,12 @@ private:
     // Entropy-coded data (CJPEGDecoderScan.cpp).
     int AllocateCoefficients();
     int DecodeBufferedScan();
-    int DecodeBufferedMcu(int row, int column);
-    int DecodeBufferedBlock(CJPEGColorComponent& component, int16_t* block);
+    int DecodeBufferedScanBlocks();
+    // Calls decode(scan component index, block) for each block of the scan
+    // in coding order, with the restart markers between intervals; decode
+    // returns false on data that is no valid code.
+    template <typename Decode>
+    int VisitScanBlocks(Decode decode);
     int DecodeSequentialMcuRow(int slot);
     int StartScanData();
     int TakeScanQuantTables();
@@ -139,6 +143,9 @@ private:
     int spectralEnd = 63;
     int approxHigh = 0;
     int approxLow = 0;
+    // The scan components' tables, looked up once by StartScanData.
+    const platform::imaging::JpegHuffmanDecodeTable* scanDc[kMaxComponents] = {};
+    const platform::imaging::JpegHuffmanDecodeTable* scanAc[kMaxComponents] = {};
     unsigned endOfBandRun = 0;
     int restartsLeft = 0;
     int nextRestart = 0;

@@ -67,7 +67,9 @@ int CJPEGDecoder::StartScanData()
     const bool needAc = !progressive || spectralStart > 0;
     for (int i = 0; i < scanCount; ++i) {
         CJPEGColorComponent& c = components[scanComponents[i]];
-        if ((needDc && !DcTable(c)) || (needAc && !AcTable(c)))
+        scanDc[i] = DcTable(c);
+        scanAc[i] = AcTable(c);
+        if ((needDc && !scanDc[i]) || (needAc && !scanAc[i]))
             return JPEG_INTERNAL_ERROR;
         c.dcPredictor = 0;
     }
@@ -107,13 +109,6 @@ int CJPEGDecoder::AfterMcu()
 int CJPEGDecoder::DecodeSequentialMcuRow(int slot)
 {
     alignas(32) int16_t block[64];
-    // The scan components' tables, looked up once for the row.
-    const im::JpegHuffmanDecodeTable* dc[kMaxComponents];
-    const im::JpegHuffmanDecodeTable* ac[kMaxComponents];
-    for (int i = 0; i < scanCount; ++i) {
-        dc[i] = DcTable(components[scanComponents[i]]);
-        ac[i] = AcTable(components[scanComponents[i]]);
-    }
     for (int column = 0; column < mcuColumns; ++column) {
         if (const int result = BeforeMcu(); result != JPEG_OK)
             return result;
@@ -122,7 +117,7 @@ int CJPEGDecoder::DecodeSequentialMcuRow(int slot)
             for (int by = 0; by < c.vSampling; ++by) {
                 for (int bx = 0; bx < c.hSampling; ++bx) {
                     std::memset(block, 0, sizeof block);
-                    if (!im::DecodeHuffman8x8(reader, *dc[i], *ac[i], c.dcPredictor, block))
+                    if (!im::DecodeHuffman8x8(reader, *scanDc[i], *scanAc[i], c.dcPredictor, block))
                         return JPEG_INTERNAL_ERROR;
                     uint8_t* out = c.SlotRow(slot, by * 8) + (column * c.hSampling + bx) * 8;
                     im::DctQuantInv8x8(block, c.quant, out, static_cast<ptrdiff_t>(c.sampleStride));
@@ -135,43 +130,9 @@ int CJPEGDecoder::DecodeSequentialMcuRow(int slot)
     return JPEG_OK;
 }
 
-int CJPEGDecoder::DecodeBufferedBlock(CJPEGColorComponent& c, int16_t* block)
+template <typename Decode>
+int CJPEGDecoder::VisitScanBlocks(Decode decode)
 {
-    bool decoded = true;
-    if (!progressive)
-        decoded = im::DecodeHuffman8x8(reader, *DcTable(c), *AcTable(c), c.dcPredictor, block);
-    else if (spectralStart == 0 && approxHigh == 0)
-        decoded = im::DecodeHuffman8x8DCFirst(reader, *DcTable(c), c.dcPredictor, approxLow, block);
-    else if (spectralStart == 0)
-        im::DecodeHuffman8x8DCRefine(reader, approxLow, block);
-    else if (approxHigh == 0)
-        decoded = im::DecodeHuffman8x8ACFirst(reader, *AcTable(c), spectralStart, spectralEnd,
-                                              approxLow, endOfBandRun, block);
-    else
-        decoded = im::DecodeHuffman8x8ACRefine(reader, *AcTable(c), spectralStart, spectralEnd,
-                                               approxLow, endOfBandRun, block);
-    return decoded ? JPEG_OK : JPEG_INTERNAL_ERROR;
-}
-
-int CJPEGDecoder::DecodeBufferedMcu(int row, int column)
-{
-    for (int i = 0; i < scanCount; ++i) {
-        CJPEGColorComponent& c = components[scanComponents[i]];
-        for (int by = 0; by < c.vSampling; ++by)
-            for (int bx = 0; bx < c.hSampling; ++bx) {
-                int16_t* block = c.Block(row * c.vSampling + by, column * c.hSampling + bx);
-                if (const int result = DecodeBufferedBlock(c, block); result != JPEG_OK)
-                    return result;
-            }
-    }
-    return JPEG_OK;
-}
-
-int CJPEGDecoder::DecodeBufferedScan()
-{
-    int result = StartScanData();
-    if (result != JPEG_OK)
-        return result;
     // An interleaved scan codes whole MCUs; a scan of one component codes
     // its own blocks, only those that hold samples of the image.
     CJPEGColorComponent& single = components[scanComponents[0]];
@@ -181,14 +142,58 @@ int CJPEGDecoder::DecodeBufferedScan()
                                  : std::min((single.height + 7) / 8, producedRows * single.vSampling);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            if ((result = BeforeMcu()) != JPEG_OK)
+            if (const int result = BeforeMcu(); result != JPEG_OK)
                 return result;
-            result = interleaved ? DecodeBufferedMcu(row, column)
-                                 : DecodeBufferedBlock(single, single.Block(row, column));
-            if (result != JPEG_OK || (result = AfterMcu()) != JPEG_OK)
+            if (!interleaved && !decode(0, single.Block(row, column)))
+                return JPEG_INTERNAL_ERROR;
+            for (int i = 0; interleaved && i < scanCount; ++i) {
+                const CJPEGColorComponent& c = components[scanComponents[i]];
+                for (int by = 0; by < c.vSampling; ++by)
+                    for (int bx = 0; bx < c.hSampling; ++bx)
+                        if (!decode(i, c.Block(row * c.vSampling + by, column * c.hSampling + bx)))
+                            return JPEG_INTERNAL_ERROR;
+            }
+            if (const int result = AfterMcu(); result != JPEG_OK)
                 return result;
         }
     }
+    return JPEG_OK;
+}
+
+int CJPEGDecoder::DecodeBufferedScanBlocks()
+{
+    // The scan's kind is decided once, so that the loop over its blocks
+    // calls its block decoder directly.
+    const auto predictor = [this](int i) -> int& { return components[scanComponents[i]].dcPredictor; };
+    if (!progressive)
+        return VisitScanBlocks([&](int i, int16_t* block) {
+            return im::DecodeHuffman8x8(reader, *scanDc[i], *scanAc[i], predictor(i), block);
+        });
+    if (spectralStart == 0 && approxHigh == 0)
+        return VisitScanBlocks([&](int i, int16_t* block) {
+            return im::DecodeHuffman8x8DCFirst(reader, *scanDc[i], predictor(i), approxLow, block);
+        });
+    if (spectralStart == 0)
+        return VisitScanBlocks([&](int, int16_t* block) {
+            im::DecodeHuffman8x8DCRefine(reader, approxLow, block);
+            return true;
+        });
+    if (approxHigh == 0)
+        return VisitScanBlocks([&](int i, int16_t* block) {
+            return im::DecodeHuffman8x8ACFirst(reader, *scanAc[i], spectralStart, spectralEnd, approxLow, endOfBandRun,
+                                               block);
+        });
+    return VisitScanBlocks([&](int i, int16_t* block) {
+        return im::DecodeHuffman8x8ACRefine(reader, *scanAc[i], spectralStart, spectralEnd, approxLow, endOfBandRun,
+                                            block);
+    });
+}
+
+int CJPEGDecoder::DecodeBufferedScan()
+{
+    int result = StartScanData();
+    if (result != JPEG_OK || (result = DecodeBufferedScanBlocks()) != JPEG_OK)
+        return result;
     position = FindMarker(static_cast<size_t>(reader.Position() - data));
     return JPEG_OK;
 }
