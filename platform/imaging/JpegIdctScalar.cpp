@@ -108,12 +108,9 @@ bool InQuarter(const uint64_t words[16])
 
 void StoreSamples(const Lanes<8> rows[8], uint8_t* out, ptrdiff_t stride)
 {
-    for (int row = 0; row < 8; ++row) {
-        uint8_t samples[8];
+    for (int row = 0; row < 8; ++row)
         for (int i = 0; i < 8; ++i)
-            samples[i] = Saturate(static_cast<int32_t>(rows[row].v[i]));
-        std::memcpy(out + row * stride, samples, 8);
-    }
+            out[row * stride + i] = Saturate(static_cast<int32_t>(rows[row].v[i]));
 }
 
 // The block of the DC term alone: every sample is the transform's value at
