@@ -9,6 +9,7 @@
 // (or storing) the file image of about 200 KB from the page cache.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -56,10 +57,17 @@ std::vector<uint8_t> Compress(bool progressive)
     return file;
 }
 
+// A path in the temporary folder, named after this process so that runs at
+// the same time do not overwrite or remove each other's files.
+std::string TemporaryPath(const std::string& name)
+{
+    return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/jpeg_bench_" +
+           std::to_string(getpid()) + "_" + name;
+}
+
 std::string StoredFile(bool progressive)
 {
-    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                             (progressive ? "/jpeg_bench_progressive.jpg" : "/jpeg_bench_baseline.jpg");
+    const std::string path = TemporaryPath(progressive ? "progressive.jpg" : "baseline.jpg");
     const std::vector<uint8_t> file = Compress(progressive);
     FILE* out = std::fopen(path.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), out);
@@ -110,8 +118,7 @@ void EncodeOurs(benchmark::State& state)
 {
     TIMAGEINFO description = {kWidth, kHeight, 8, FF_JPEG, IM_PIXEL, OR_TOPLEFT, CM_BGR};
     TJPGImage image(description, const_cast<uint8_t*>(Picture().data()));
-    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                             "/jpeg_bench_written.jpg";
+    const std::string path = TemporaryPath("written.jpg");
     for (auto _ : state) {
         if (!image.WriteImage(path.c_str(), 0)) {
             state.SkipWithError("encode failed");
