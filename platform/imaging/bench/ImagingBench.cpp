@@ -12,6 +12,8 @@
 #include "imaging/JpegBlock.h"
 #include "imaging/JpegColor.h"
 #include "imaging/JpegFdct.h"
+#include "imaging/JpegHuffmanDecode.h"
+#include "imaging/JpegHuffmanEncode.h"
 #include "imaging/JpegIdct.h"
 #include "imaging/JpegStandardTables.h"
 #include "imaging/JpegUpsample.h"
@@ -138,6 +140,61 @@ std::vector<uint8_t> TexturedPlane(int width, int height)
     return plane;
 }
 
+// Every block of a 1920 x 1080 luma plane, transformed and quantised with
+// the quality 75 table (natural order steps in quant).
+std::vector<int16_t> QuantisedBlocks(int width, int height, uint16_t quant[64])
+{
+    const std::vector<uint8_t> plane = TexturedPlane(width, height);
+    uint16_t zigzag[64];
+    im::ScaledJpegQuantTable(0, 75, zigzag);
+    for (int k = 0; k < 64; ++k)
+        quant[im::kJpegNaturalOrder[k]] = zigzag[k];
+    std::vector<int16_t> blocks;
+    for (int y = 0; y < height; y += 8)
+        for (int x = 0; x < width; x += 8) {
+            blocks.resize(blocks.size() + 64);
+            im::DctQuantFwd8x8Kernel(im::KernelSet::Scalar)(&plane[static_cast<size_t>(y) * width + x], width,
+                                                            quant, blocks.data() + blocks.size() - 64);
+        }
+    return blocks;
+}
+
+// The Huffman decoding of those blocks, coded with the standard luma
+// tables (the decoder every kernel set shares).
+void JpegHuffmanDecodeBlocks(benchmark::State& state)
+{
+    uint16_t quant[64];
+    const std::vector<int16_t> blocks = QuantisedBlocks(1920, 1080, quant);
+    const im::JpegHuffmanDefinition& dc = im::StandardJpegDcTable(0);
+    const im::JpegHuffmanDefinition& ac = im::StandardJpegAcTable(0);
+    im::JpegHuffmanEncodeTable dcEncode, acEncode;
+    im::JpegHuffmanDecodeTable dcDecode, acDecode;
+    im::BuildJpegHuffmanEncodeTable(dc.counts, dc.values, dcEncode);
+    im::BuildJpegHuffmanEncodeTable(ac.counts, ac.values, acEncode);
+    im::BuildJpegHuffmanDecodeTable(dc.counts, dc.values, dcDecode);
+    im::BuildJpegHuffmanDecodeTable(ac.counts, ac.values, acDecode);
+    std::vector<uint8_t> data(blocks.size() * 4);
+    im::JpegBitWriter writer(data.data(), data.size());
+    int predictor = 0;
+    for (size_t block = 0; block < blocks.size(); block += 64)
+        im::EncodeHuffman8x8(writer, blocks.data() + block, predictor, dcEncode, acEncode);
+    writer.Flush();
+    int16_t block[64];
+    for (auto _ : state) {
+        im::JpegBitReader reader(data.data(), data.data() + writer.Size());
+        predictor = 0;
+        for (size_t i = 0; i < blocks.size(); i += 64) {
+            std::fill(std::begin(block), std::end(block), 0);
+            if (!im::DecodeHuffman8x8(reader, dcDecode, acDecode, predictor, block)) {
+                state.SkipWithError("decode failed");
+                return;
+            }
+            benchmark::DoNotOptimize(block);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{1920} * 1080);
+}
+
 // Argument: the kernel set. The inverse DCT of every block of a 1920 x 1080
 // luma plane quantised with the quality 75 table.
 void JpegInverseDct(benchmark::State& state)
@@ -146,19 +203,9 @@ void JpegInverseDct(benchmark::State& state)
     if (!SetOf(state, 0, set))
         return;
     constexpr int kWidth = 1920, kHeight = 1080;
-    const std::vector<uint8_t> plane = TexturedPlane(kWidth, kHeight);
-    uint16_t zigzag[64], quant[64];
-    im::ScaledJpegQuantTable(0, 75, zigzag);
-    for (int k = 0; k < 64; ++k)
-        quant[im::kJpegNaturalOrder[k]] = zigzag[k];
-    std::vector<int16_t> blocks;
-    for (int y = 0; y < kHeight; y += 8)
-        for (int x = 0; x < kWidth; x += 8) {
-            blocks.resize(blocks.size() + 64);
-            im::DctQuantFwd8x8Kernel(im::KernelSet::Scalar)(&plane[static_cast<size_t>(y) * kWidth + x], kWidth,
-                                                            quant, blocks.data() + blocks.size() - 64);
-        }
-    std::vector<uint8_t> out(plane.size());
+    uint16_t quant[64];
+    const std::vector<int16_t> blocks = QuantisedBlocks(kWidth, kHeight, quant);
+    std::vector<uint8_t> out(size_t{kWidth} * kHeight);
     const im::IdctKernel kernel = im::DctQuantInv8x8Kernel(set);
     for (auto _ : state) {
         size_t block = 0;
@@ -214,6 +261,7 @@ BENCHMARK(WidenToOpaque)
     ->Args({1920, 1080, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegInverseDct)->ArgName("set")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegHuffmanDecodeBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegUpsampleAndColour)->ArgName("set")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SwscaleBgr0ToYuv420)
     ->ArgNames({"width", "height"})
