@@ -29,8 +29,10 @@ bool GroupEncoder::Open(const VideoInput& input, uint32_t bitRate, int groupLeng
         return false;
     AVRational period;
     Av().av_reduce(&period.num, &period.den, input.averageTimePerFrame, kTimeUnitsPerSecond, INT32_MAX);
-    codec->width = input.width;
-    codec->height = input.height;
+    width = input.width;
+    height = input.height;
+    codec->width = width;
+    codec->height = height;
     codec->pix_fmt = AV_PIX_FMT_YUV420P;
     codec->bit_rate = bitRate;
     codec->time_base = period;
@@ -53,8 +55,8 @@ AVFrame* GroupEncoder::NextPicture()
         if (!picture)
             return nullptr;
         picture->format = AV_PIX_FMT_YUV420P;
-        picture->width = codec->width;
-        picture->height = codec->height;
+        picture->width = width;
+        picture->height = height;
         if (Av().av_frame_get_buffer(picture.get(), 0) < 0) {
             picture.reset();
             return nullptr;

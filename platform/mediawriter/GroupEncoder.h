@@ -51,6 +51,9 @@ private:
     bool PassPackets();
 
     PacketSequencer& sequencer;
+    // The picture size, kept apart from the encoder, which its thread uses.
+    int width = 0;
+    int height = 0;
     std::unique_ptr<AVCodecContext, AvDeleter> codec;
     std::unique_ptr<AVPacket, AvDeleter> packet;
     // Used in turn, each made on first use.
