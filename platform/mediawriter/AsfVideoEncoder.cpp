@@ -9,14 +9,7 @@
 namespace platform::mediawriter {
 namespace {
 
-// The codec library; loaded before the first encoder is made.
-const AvLibrary& Av()
-{
-    return *AvLibrary::Get();
-}
-
 constexpr int64_t kUnitsPerMillisecond = kTimeUnitsPerSecond / 1000;
-constexpr AVRational kMilliseconds{1, 1000};
 
 // While the caller hands out one group to an encoder, the other encoder
 // works through the frames of its group still waiting for it; half a group
@@ -68,7 +61,6 @@ bool AsfVideoEncoder::CreateFormat(const std::string& path)
     stream = Av().avformat_new_stream(context, nullptr);
     if (!stream)
         return false;
-    stream->time_base = kMilliseconds;
     const int64_t frameMilliseconds = (input.averageTimePerFrame + kUnitsPerMillisecond / 2) / kUnitsPerMillisecond;
     sequencer = std::make_unique<PacketSequencer>(*format, *stream, frameMilliseconds);
     return true;

@@ -37,4 +37,11 @@ private:
     bool Load();
 };
 
+// The loaded functions, for code that runs once AvLibrary::Get() has
+// succeeded.
+inline const AvLibrary& Av()
+{
+    return *AvLibrary::Get();
+}
+
 }  // namespace platform::mediawriter

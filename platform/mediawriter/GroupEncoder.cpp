@@ -4,15 +4,6 @@
 #include "PacketSequencer.h"
 
 namespace platform::mediawriter {
-namespace {
-
-const AvLibrary& Av()
-{
-    return *AvLibrary::Get();
-}
-
-}  // namespace
-
 GroupEncoder::GroupEncoder(PacketSequencer& sequencer, bool threaded, size_t pictures)
     : sequencer(sequencer), pictures(pictures), encoding(threaded)
 {

@@ -5,11 +5,6 @@
 namespace platform::mediawriter {
 namespace {
 
-const AvLibrary& Av()
-{
-    return *AvLibrary::Get();
-}
-
 constexpr AVRational kMilliseconds{1, 1000};
 // libav's codes of system errors are the negated error numbers; its own
 // codes lie far below.
@@ -20,6 +15,7 @@ constexpr int kLargestSystemError = 4095;
 PacketSequencer::PacketSequencer(AVFormatContext& format, AVStream& stream, int64_t frameMilliseconds)
     : format(format), stream(stream), frameMilliseconds(frameMilliseconds)
 {
+    stream.time_base = kMilliseconds;
 }
 
 bool PacketSequencer::Succeeded(int result)

@@ -18,8 +18,8 @@ namespace platform::mediawriter {
 
 class PacketSequencer {
 public:
-    // format's file is open and its header written; every frame lasts
-    // frameMilliseconds.
+    // Sets stream to count milliseconds; every frame lasts frameMilliseconds.
+    // Packets are added once format's file is open and its header written.
     PacketSequencer(AVFormatContext& format, AVStream& stream, int64_t frameMilliseconds);
     PacketSequencer(const PacketSequencer&) = delete;
     PacketSequencer& operator=(const PacketSequencer&) = delete;
