@@ -4,6 +4,7 @@
 #include "PacketSequencer.h"
 
 namespace platform::mediawriter {
+
 GroupEncoder::GroupEncoder(PacketSequencer& sequencer, bool threaded, size_t pictures)
     : sequencer(sequencer), pictures(pictures), encoding(threaded)
 {
