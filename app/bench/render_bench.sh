@@ -53,6 +53,7 @@ for kind in "${kinds[@]}"; do
 done
 for kind in tga dpx; do
   compare -n "strobix $kind wmv 1920" "$(strobix "$kind" wmv 1920)" \
+    -n "strobix $kind wmv 1920, 1 thread" "$(strobix "$kind" wmv 1920 1)" \
     -n "ffmpeg $kind wmv 1920, 1 thread" "$(ffmpeg_job "$kind" wmv 1920 1)"
 done
 

@@ -341,12 +341,13 @@ TEST(RenderProgram, MissingFramesHeldKeepTheMovieLength)
     EXPECT_EQ(movieprobe::Durations(movieprobe::ProbeMovie(folder + "b.mov")), (std::vector<int64_t>{25, 25, 25}));
 }
 
-// Frames read ahead on worker threads give the very movie the sequential
-// render writes, skipped frame and all.
+// Frames read ahead on worker threads, and .wmv groups of pictures encoded
+// side by side, give the very movie the sequential render writes, skipped
+// frame and all.
 TEST(RenderProgram, EveryThreadCountWritesTheSameMovie)
 {
     const std::string folder = framefiles::Folder("threads");
-    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 9, 96, 64));
+    const std::string script = WriteScript(folder, framefiles::WriteSequence(folder, "a", 30, 96, 64));
     fs::remove(folder + "a.0004.tga");
     for (const char* format : {"mov", "wmv"}) {
         const std::string sequential = folder + "t1." + format;
@@ -361,11 +362,7 @@ TEST(RenderProgram, EveryThreadCountWritesTheSameMovie)
             for (size_t at = told.find(movie); at != std::string::npos; at = told.find(movie, at))
                 told.replace(at, movie.size(), sequential);
             EXPECT_EQ(told, one.err) << "the same messages in the same order";
-            if (std::string(format) == "mov")
-                EXPECT_EQ(ReadFile(movie), ReadFile(sequential)) << threads << " threads";
-            else
-                EXPECT_EQ(movieprobe::DecodeFrames(movie, 96, 64), movieprobe::DecodeFrames(sequential, 96, 64))
-                    << threads << " threads";
+            EXPECT_EQ(ReadFile(movie), ReadFile(sequential)) << threads << " threads";
         }
     }
     ProgramRun refused = RunStrobix("--batch --threads 0 -s " + Quote(script));

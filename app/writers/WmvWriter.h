@@ -36,8 +36,8 @@ public:
     // (or the file's system error) when the file could not be finished.
     HResult Finish();
 
-    // Whether each frame is encoded on a thread of its own while the next one
-    // is prepared (the default); set before the first frame.
+    // Whether frames are encoded on threads of their own while the next ones
+    // are prepared (the default); set before the first frame.
     void SetEncodeAhead(bool ahead) { encodeAhead = ahead; }
 
     State CurrentState() const { return state; }

@@ -15,13 +15,13 @@ namespace platform::mediawriter {
 
 // Each entry: the function's name; the members below carry the very names
 // and types of the library's declarations.
-#define STROBIX_AV_FUNCTIONS(X)                                                                                     \
-    X(av_frame_alloc) X(av_frame_free) X(av_frame_get_buffer) X(av_frame_make_writable) X(av_log_set_level)         \
-    X(av_packet_alloc) X(av_packet_free) X(av_packet_unref) X(av_reduce) X(av_rescale_q) X(av_write_frame)          \
-    X(av_write_trailer) X(avcodec_alloc_context3) X(avcodec_find_encoder) X(avcodec_free_context) X(avcodec_open2) \
-    X(avcodec_parameters_from_context) X(avcodec_receive_packet) X(avcodec_send_frame)                             \
-    X(avformat_alloc_output_context2) X(avformat_free_context) X(avformat_new_stream) X(avformat_write_header)      \
-    X(avio_closep) X(avio_open) X(sws_freeContext) X(sws_getContext) X(sws_scale)
+#define STROBIX_AV_FUNCTIONS(X)                                                                                \
+    X(av_frame_alloc) X(av_frame_free) X(av_frame_get_buffer) X(av_frame_make_writable) X(av_log_set_level)    \
+    X(av_packet_alloc) X(av_packet_free) X(av_packet_move_ref) X(av_packet_unref) X(av_reduce) X(av_rescale_q) \
+    X(av_write_frame) X(av_write_trailer) X(avcodec_alloc_context3) X(avcodec_find_encoder)                    \
+    X(avcodec_free_context) X(avcodec_open2) X(avcodec_parameters_from_context) X(avcodec_receive_packet)      \
+    X(avcodec_send_frame) X(avformat_alloc_output_context2) X(avformat_free_context) X(avformat_new_stream)    \
+    X(avformat_write_header) X(avio_closep) X(avio_open) X(sws_freeContext) X(sws_getContext) X(sws_scale)
 
 class AvLibrary {
 public:
@@ -36,5 +36,12 @@ public:
 private:
     bool Load();
 };
+
+// The loaded functions, for code that runs once AvLibrary::Get() has
+// succeeded.
+inline const AvLibrary& Av()
+{
+    return *AvLibrary::Get();
+}
 
 }  // namespace platform::mediawriter

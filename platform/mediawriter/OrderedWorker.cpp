@@ -46,6 +46,12 @@ bool OrderedWorker::WaitUntilAtMost(size_t jobs)
     return !failed;
 }
 
+bool OrderedWorker::Failed()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return failed;
+}
+
 void OrderedWorker::Run()
 {
     std::unique_lock<std::mutex> guard(lock);

@@ -26,6 +26,8 @@ public:
     // Waits until at most jobs posted jobs are still queued or running;
     // false once a job has failed.
     bool WaitUntilAtMost(size_t jobs);
+    // Whether a job has failed.
+    bool Failed();
 
 private:
     void Run();

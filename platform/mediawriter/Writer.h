@@ -35,7 +35,7 @@ public:
     // name is UTF-16 with a terminator; it is stored, not opened.
     HResult SetOutputFilename(const char16_t* name);
     // Whether WriteSample hands the encode and the file writes of a frame to
-    // a thread of their own and returns once the frame is converted (the
+    // threads of their own and returns once the frame is converted (the
     // default); a failure there is then reported by the calls after it. Set
     // before BeginWriting.
     void SetEncodeAhead(bool ahead) { encodeAhead = ahead; }

@@ -97,6 +97,16 @@ protected:
         uint8_t red;
     };
 
+    // The colour of a row of a gradient that slides down by ten rows a frame
+    // and starts over every 13 frames: each frame differs from the one
+    // before it everywhere, and the last frame of a group looks like the
+    // frame after the next group (frames 11 and 24).
+    static Bgr SlidingRow(uint64_t frame, int row)
+    {
+        const int at = row + 10 * static_cast<int>(frame % 13);
+        return {static_cast<uint8_t>(at), static_cast<uint8_t>(230 - at), static_cast<uint8_t>(40 + at / 2)};
+    }
+
     // Writes a frame of 32-bit pixels whose colour each picture row gives,
     // stored in the row order the sign of height gives; the unused byte of
     // each pixel is set, since the writer must ignore it.
@@ -327,8 +337,47 @@ TEST_F(WriterTest, RefusedSamplesAddNothingAndLaterOnesAreKept)
     EXPECT_EQ(movieprobe::DecodeFrames(path, 64, 48).size(), 2u);
 }
 
-// Encoding ahead on a thread of its own gives the very file the caller's
-// thread writes.
+// The groups of pictures go to two encoders in turn; ffmpeg decodes the file
+// as one stream, each group starting with a key frame and every frame close
+// to its source. A group that started from the other encoder's last frame
+// instead of a key frame would decode from the wrong picture and drift far.
+TEST_F(WriterTest, GroupsFromBothEncodersDecodeAsOneStream)
+{
+    const std::filesystem::path path = TempPath("groups.wmv");
+    ASSERT_EQ(SetVideoType(Rgb32Type(64, 48)), mw::S_OK);
+    Name(path);
+    ASSERT_EQ(writer->BeginWriting(), mw::S_OK);
+    constexpr uint64_t kFrames = 40;
+    for (uint64_t k = 0; k < kFrames; ++k)
+        ASSERT_EQ(WritePixels(64, 48, k * 400'000, k == 5 ? mw::WM_SF_CLEANPOINT : 0,
+                              [k](int row) { return SlidingRow(k, row); }),
+                  mw::S_OK)
+            << "frame " << k;
+    ASSERT_EQ(writer->EndWriting(), mw::S_OK);
+
+    const movieprobe::Probe probe = movieprobe::ProbeMovie(path);
+    ASSERT_TRUE(probe.ok);
+    ASSERT_EQ(probe.packets.size(), kFrames);
+    for (size_t k = 0; k < kFrames; k += 12)
+        EXPECT_TRUE(probe.packets[k].keyFrame) << "frame " << k << " starts a group";
+    const auto frames = movieprobe::DecodeFrames(path.string(), 64, 48);
+    ASSERT_EQ(frames.size(), kFrames);
+    for (uint64_t k = 0; k < kFrames; ++k) {
+        std::vector<uint8_t> source(frames[k].size());
+        for (size_t pixel = 0; pixel < source.size() / 4; ++pixel) {
+            const Bgr colour = SlidingRow(k, static_cast<int>(pixel / 64));
+            source[pixel * 4] = colour.blue;
+            source[pixel * 4 + 1] = colour.green;
+            source[pixel * 4 + 2] = colour.red;
+            source[pixel * 4 + 3] = frames[k][pixel * 4 + 3];
+        }
+        EXPECT_GT(movieprobe::Psnr(frames[k], source), 35.0) << "frame " << k;
+    }
+}
+
+// Encoding ahead on threads of their own gives the very file the caller's
+// thread writes, over several groups of pictures and with key frames asked
+// for in the middle of groups.
 TEST_F(WriterTest, EncodingAheadWritesTheSameFile)
 {
     std::string files[2];
@@ -338,9 +387,9 @@ TEST_F(WriterTest, EncodingAheadWritesTheSameFile)
         ASSERT_EQ(SetVideoType(Rgb32Type(64, 48)), mw::S_OK);
         Name(path);
         ASSERT_EQ(writer->BeginWriting(), mw::S_OK);
-        for (uint64_t k = 0; k < 12; ++k)
+        for (uint64_t k = 0; k < 40; ++k)
             ASSERT_EQ(WritePixels(64, 48, k * 400'000, k % 5 == 0 ? mw::WM_SF_CLEANPOINT : 0, [k](int row) {
-                return Bgr{static_cast<uint8_t>(row * 5), static_cast<uint8_t>(k * 20), static_cast<uint8_t>(255 - row)};
+                return Bgr{static_cast<uint8_t>(row * 5), static_cast<uint8_t>(k * 6), static_cast<uint8_t>(255 - row)};
             }), mw::S_OK) << "frame " << k;
         ASSERT_EQ(writer->EndWriting(), mw::S_OK);
         std::ifstream in(path, std::ios::binary);
