@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "imaging/BgrxToYuv420.h"
+#include "imaging/JpegBlock.h"
+#include "imaging/JpegFdct.h"
+#include "imaging/JpegIdct.h"
+#include "imaging/JpegStandardTables.h"
 #include "imaging/WidenToOpaque.h"
 
 extern "C" {
@@ -101,6 +105,82 @@ void WidenToOpaque(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pixels));
 }
 
+// The blocks of a 1920 x 1080 4:2:0 JPEG frame (48,600): 8 x 8 samples of
+// gradients, edges and noise, their quality 75 coefficients, and the steps.
+struct JpegBlocks {
+    static constexpr int kCount = 48600;
+    JpegBlocks() : samples(size_t{kCount} * 64), coefficients(size_t{kCount} * 64)
+    {
+        uint16_t zigzag[64];
+        im::ScaledJpegQuantTable(0, 75, zigzag);
+        for (int i = 0; i < 64; ++i)
+            quant[im::kJpegNaturalOrder[i]] = zigzag[i];
+        uint32_t noise = 12345;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const size_t block = i / 64, x = i % 8, y = i / 8 % 8;
+            samples[i] = static_cast<uint8_t>(block % 3 == 0 ? 40 + x * 20 + y * 3
+                                              : block % 3 == 1 ? (x + y + block) % 5 * 50 : 100 + (noise >> 27));
+        }
+        const im::FdctKernel forward = im::DctQuantFwd8x8Kernel(im::KernelSet::Scalar);
+        for (int b = 0; b < kCount; ++b)
+            forward(samples.data() + 64 * b, 8, quant, coefficients.data() + 64 * b);
+    }
+    std::vector<uint8_t> samples;
+    std::vector<int16_t> coefficients;
+    uint16_t quant[64];
+};
+
+const JpegBlocks& Blocks()
+{
+    static const JpegBlocks blocks;
+    return blocks;
+}
+
+bool SkipUnavailable(benchmark::State& state, im::KernelSet set)
+{
+    if (im::KernelSetAvailable(set))
+        return false;
+    state.SkipWithError("kernel set not available on this processor");
+    return true;
+}
+
+// Argument: the kernel set.
+void JpegInverseDct(benchmark::State& state)
+{
+    const auto set = static_cast<im::KernelSet>(state.range(0));
+    if (SkipUnavailable(state, set))
+        return;
+    const im::IdctKernel kernel = im::DctQuantInv8x8Kernel(set);
+    const JpegBlocks& blocks = Blocks();
+    std::vector<uint8_t> out(64);
+    for (auto _ : state) {
+        for (int b = 0; b < JpegBlocks::kCount; ++b)
+            kernel(blocks.coefficients.data() + 64 * b, blocks.quant, out.data(), 8);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * JpegBlocks::kCount);
+}
+
+// Argument: the kernel set.
+void JpegForwardDct(benchmark::State& state)
+{
+    const auto set = static_cast<im::KernelSet>(state.range(0));
+    if (SkipUnavailable(state, set))
+        return;
+    const im::FdctKernel kernel = im::DctQuantFwd8x8Kernel(set);
+    const JpegBlocks& blocks = Blocks();
+    std::vector<int16_t> out(64);
+    for (auto _ : state) {
+        for (int b = 0; b < JpegBlocks::kCount; ++b)
+            kernel(blocks.samples.data() + 64 * b, 8, blocks.quant, out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * JpegBlocks::kCount);
+}
+
 BENCHMARK(BgrxToYuv420)
     ->ArgNames({"width", "height", "set"})
     ->Args({1920, 1080, 0})
@@ -116,6 +196,8 @@ BENCHMARK(WidenToOpaque)
     ->Args({1920, 1080, 1})
     ->Args({1920, 1080, 2})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegInverseDct)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegForwardDct)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SwscaleBgr0ToYuv420)
     ->ArgNames({"width", "height"})
     ->Args({1920, 1080})

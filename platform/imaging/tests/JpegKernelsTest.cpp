@@ -116,6 +116,53 @@ TEST(JpegIdct, VersionsAgreeOnAnyCoefficientsAndSteps)
     }
 }
 
+// The vector versions take 16-bit words while a block's dequantised values,
+// and the first pass's outputs, stay within +-2^14, and 32-bit lanes
+// otherwise: blocks on either side of both limits give the plain samples.
+TEST(JpegIdct, VersionsAgreeAroundTheWordFormsLimits)
+{
+    const auto agree = [](const int16_t* block, const uint16_t* quant, const char* what, int at) {
+        std::vector<uint8_t> first;
+        for (im::IdctKernel kernel : Versions(im::DctQuantInv8x8Kernel)) {
+            std::vector<uint8_t> out(64);
+            kernel(block, quant, out.data(), 8);
+            if (first.empty())
+                first = out;
+            ASSERT_EQ(out, first) << what << " " << at;
+        }
+    };
+    // One AC coefficient whose product lies on either side of a limit, at
+    // every position; steps of 2^15 and more with small coefficients.
+    struct Product {
+        int16_t coefficient;
+        uint16_t step;
+    };
+    const Product products[] = {{16383, 1}, {16384, 1}, {-16384, 1}, {-16385, 1}, {8192, 2},   {-8192, 2},
+                                {-8193, 2}, {1, 32768}, {-1, 65535}, {2, 40000}, {127, 129}, {-128, 128}};
+    for (const Product& product : products)
+        for (int k = 1; k < 64; ++k) {
+            int16_t block[64] = {-300};
+            uint16_t quant[64];
+            std::fill(std::begin(quant), std::end(quant), uint16_t{3});
+            block[k] = product.coefficient;
+            quant[k] = product.step;
+            agree(block, quant, "position", k);
+        }
+    // Dense blocks of step 1 whose first pass's outputs reach past 2^14 in
+    // some blocks and not in others.
+    std::mt19937 random(13);
+    for (const int magnitude : {1024, 2048, 4096, 8192, 16383}) {
+        for (int round = 0; round < 100; ++round) {
+            int16_t block[64];
+            uint16_t quant[64];
+            for (int i = 0; i < 64; ++i) {
+                block[i] = static_cast<int16_t>(static_cast<int>(random() % (2 * magnitude + 1)) - magnitude);
+                quant[i] = 1;
+            }
+            agree(block, quant, "magnitude", magnitude);
+        }
+    }
+}
 TEST(JpegColor, YCbCrVersionsAgreeAndFollowTheFormula)
 {
     for (int width : {0, 1, 7, 15, 16, 17, 31, 33, 64, 1920}) {
