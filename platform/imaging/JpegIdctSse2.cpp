@@ -5,12 +5,14 @@
 // workspace is packed back into words and transposed, the row pass does the
 // same, and the samples, one vector per column, are transposed as bytes.
 // Any other block (only damaged files have them) takes the plain version.
-#include <emmintrin.h>
-
 #include "JpegIdctKernels.h"
+#include "Sse2Lanes.h"
 
 namespace platform::imaging {
 namespace {
+
+using sse2::Halves;
+using sse2::Words;
 
 bool OnlyDc(const int16_t* block)
 {
@@ -33,37 +35,6 @@ void StoreFlat(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdif
     for (int row = 0; row < 8; ++row)
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row * stride), samples);
 }
-
-// Eight 16-bit inputs of the transform, one per lane.
-struct Words {
-    __m128i v;
-    Words operator+(Words o) const { return {_mm_add_epi16(v, o.v)}; }
-};
-
-// Eight 32-bit outputs: lanes 0-3 and lanes 4-7.
-struct Halves {
-    __m128i left, right;
-    Halves operator+(Halves o) const { return {_mm_add_epi32(left, o.left), _mm_add_epi32(right, o.right)}; }
-    Halves operator-(Halves o) const { return {_mm_sub_epi32(left, o.left), _mm_sub_epi32(right, o.right)}; }
-};
-
-// The word operations the paired transform takes: the pairs of lanes 0-3
-// and of lanes 4-7 of two inputs, and their multiply-adds.
-struct WordOps {
-    using Input = Words;
-    using Output = Halves;
-    struct Pairs {
-        __m128i low, high;
-    };
-    static Pairs PairOf(Words a, Words b) { return {_mm_unpacklo_epi16(a.v, b.v), _mm_unpackhi_epi16(a.v, b.v)}; }
-    static Halves MultiplyAdd(Pairs pairs, int16_t first, int16_t second)
-    {
-        const __m128i weights = _mm_set1_epi32(static_cast<int32_t>(
-            static_cast<uint32_t>(static_cast<uint16_t>(first)) | static_cast<uint32_t>(static_cast<uint16_t>(second))
-                                                                      << 16));
-        return {_mm_madd_epi16(pairs.low, weights), _mm_madd_epi16(pairs.high, weights)};
-    }
-};
 
 // Each word + 2^14 or-ed into accumulated: a word outside -2^14 ... 2^14 - 1
 // sets its sign bit.
@@ -100,31 +71,11 @@ bool DequantiseWords(const int16_t* block, const uint16_t* quant, Words rows[8])
 void PassToWords(const Words in[8], int bits, int32_t bias, Words out[8])
 {
     Halves result[8];
-    PairedTransform8<WordOps>(in, result);
+    PairedTransform8<sse2::WordOps>(in, result);
     const __m128i add = _mm_set1_epi32(bias);
     for (int i = 0; i < 8; ++i)
         out[i].v = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(result[i].left, add), bits),
                                    _mm_srai_epi32(_mm_add_epi32(result[i].right, add), bits));
-}
-
-void TransposeWords(Words w[8])
-{
-    const __m128i a0 = _mm_unpacklo_epi16(w[0].v, w[1].v), a1 = _mm_unpackhi_epi16(w[0].v, w[1].v);
-    const __m128i a2 = _mm_unpacklo_epi16(w[2].v, w[3].v), a3 = _mm_unpackhi_epi16(w[2].v, w[3].v);
-    const __m128i a4 = _mm_unpacklo_epi16(w[4].v, w[5].v), a5 = _mm_unpackhi_epi16(w[4].v, w[5].v);
-    const __m128i a6 = _mm_unpacklo_epi16(w[6].v, w[7].v), a7 = _mm_unpackhi_epi16(w[6].v, w[7].v);
-    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-    w[0].v = _mm_unpacklo_epi64(b0, b4);
-    w[1].v = _mm_unpackhi_epi64(b0, b4);
-    w[2].v = _mm_unpacklo_epi64(b1, b5);
-    w[3].v = _mm_unpackhi_epi64(b1, b5);
-    w[4].v = _mm_unpacklo_epi64(b2, b6);
-    w[5].v = _mm_unpackhi_epi64(b2, b6);
-    w[6].v = _mm_unpacklo_epi64(b3, b7);
-    w[7].v = _mm_unpackhi_epi64(b3, b7);
 }
 
 // columns[x]: the samples of column x, rows 0-7, as words; saturated to
@@ -152,7 +103,8 @@ void StoreColumns(const Words columns[8], uint8_t* out, ptrdiff_t stride)
 
 // Flattened: the passes keep the block in registers instead of passing it
 // through memory.
-__attribute__((flatten)) void DctQuantInv8x8Sse2(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdiff_t stride)
+__attribute__((flatten)) void DctQuantInv8x8Sse2(const int16_t* block, const uint16_t* quant, uint8_t* out,
+                                                 ptrdiff_t stride)
 {
     if (OnlyDc(block)) {
         StoreFlat(block, quant, out, stride);
@@ -175,7 +127,7 @@ __attribute__((flatten)) void DctQuantInv8x8Sse2(const int16_t* block, const uin
         return;
     }
     // Row pass: lanes are rows; the level shift joins the rounding.
-    TransposeWords(work);
+    sse2::TransposeWords(work);
     constexpr int kBits = kIdctConstBits + kIdctPassBits + 3;
     Words samples[8];
     PassToWords(work, kBits, (1 << (kBits - 1)) + (128 << kBits), samples);

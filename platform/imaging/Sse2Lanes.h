@@ -1,7 +1,9 @@
 #pragma once
 // Four 32-bit lanes in SSE2 with the operators the JPEG transforms share
-// (+, - and multiplication by a constant), the 4 x 4 transposition, and the
-// widening of bytes and of three-byte pixels.
+// (+, - and multiplication by a constant), the 4 x 4 transposition, the
+// words and word operations of the paired transforms with the 8 x 8
+// transposition of words, and the widening of bytes and of three-byte
+// pixels.
 // Included only by the SSE2 kernels' files, which are all built with the
 // same options.
 #include <emmintrin.h>
@@ -66,6 +68,60 @@ inline void Transpose(Block& b)
         b.right[i] = b.left[4 + i];
         b.left[4 + i] = upperRight;
     }
+}
+
+// Eight 16-bit inputs of a paired transform (JpegIdctKernels.h,
+// JpegFdctKernels.h), one per lane.
+struct Words {
+    __m128i v;
+    Words operator+(Words o) const { return {_mm_add_epi16(v, o.v)}; }
+    Words operator-(Words o) const { return {_mm_sub_epi16(v, o.v)}; }
+};
+
+// Eight 32-bit outputs of a paired transform: lanes 0-3 and lanes 4-7.
+struct Halves {
+    __m128i left, right;
+    Halves operator+(Halves o) const { return {_mm_add_epi32(left, o.left), _mm_add_epi32(right, o.right)}; }
+    Halves operator-(Halves o) const { return {_mm_sub_epi32(left, o.left), _mm_sub_epi32(right, o.right)}; }
+};
+
+// The word operations the paired transforms take: the pairs of lanes 0-3
+// and of lanes 4-7 of two inputs, and their multiply-adds.
+struct WordOps {
+    using Input = Words;
+    using Output = Halves;
+    struct Pairs {
+        __m128i low, high;
+    };
+    static Pairs PairOf(Words a, Words b) { return {_mm_unpacklo_epi16(a.v, b.v), _mm_unpackhi_epi16(a.v, b.v)}; }
+    static Halves MultiplyAdd(Pairs pairs, int16_t first, int16_t second)
+    {
+        const __m128i weights = _mm_set1_epi32(static_cast<int32_t>(
+            static_cast<uint32_t>(static_cast<uint16_t>(first)) | static_cast<uint32_t>(static_cast<uint16_t>(second))
+                                                                      << 16));
+        return {_mm_madd_epi16(pairs.low, weights), _mm_madd_epi16(pairs.high, weights)};
+    }
+};
+
+// The 8 x 8 transposition of eight vectors of words.
+inline void TransposeWords(Words w[8])
+{
+    const __m128i a0 = _mm_unpacklo_epi16(w[0].v, w[1].v), a1 = _mm_unpackhi_epi16(w[0].v, w[1].v);
+    const __m128i a2 = _mm_unpacklo_epi16(w[2].v, w[3].v), a3 = _mm_unpackhi_epi16(w[2].v, w[3].v);
+    const __m128i a4 = _mm_unpacklo_epi16(w[4].v, w[5].v), a5 = _mm_unpackhi_epi16(w[4].v, w[5].v);
+    const __m128i a6 = _mm_unpacklo_epi16(w[6].v, w[7].v), a7 = _mm_unpackhi_epi16(w[6].v, w[7].v);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    w[0].v = _mm_unpacklo_epi64(b0, b4);
+    w[1].v = _mm_unpackhi_epi64(b0, b4);
+    w[2].v = _mm_unpacklo_epi64(b1, b5);
+    w[3].v = _mm_unpackhi_epi64(b1, b5);
+    w[4].v = _mm_unpacklo_epi64(b2, b6);
+    w[5].v = _mm_unpackhi_epi64(b2, b6);
+    w[6].v = _mm_unpacklo_epi64(b3, b7);
+    w[7].v = _mm_unpackhi_epi64(b3, b7);
 }
 
 // Sixteen bytes widened: lanes of bytes 0-3, 4-7, 8-11, 12-15.

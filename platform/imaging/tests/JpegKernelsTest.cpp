@@ -437,6 +437,38 @@ TEST(JpegFdct, VersionsAgreeAndFollowTheExactTransformWithinRounding)
     }
 }
 
+// The blocks of 0 and 255 that drive one frequency, or a row pass's
+// frequency, to its largest magnitude, with every step from 1 up to 65535:
+// the vector versions' 16-bit words and their quantisation give the plain
+// coefficients.
+TEST(JpegFdct, VersionsAgreeOnExtremeBlocksAndAnySteps)
+{
+    std::mt19937 random(6);
+    for (int v = 0; v < 8; ++v)
+        for (int u = 0; u < 8; ++u)
+            for (const bool rowOnly : {false, true}) {
+                uint8_t block[64];
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) {
+                        const double weight = std::cos((2 * x + 1) * u * M_PI / 16) *
+                                              (rowOnly ? (y % 2 ? -1 : 1) : std::cos((2 * y + 1) * v * M_PI / 16));
+                        block[y * 8 + x] = weight >= 0 ? 255 : 0;
+                    }
+                uint16_t quant[64];
+                for (int i = 0; i < 64; ++i)
+                    quant[i] =
+                        static_cast<uint16_t>(i % 4 == 0 ? 1 : i % 4 == 1 ? 1 + random() % 255 : 1 + random() % 65535);
+                std::vector<int16_t> first;
+                for (im::FdctKernel kernel : Versions(im::DctQuantFwd8x8Kernel)) {
+                    std::vector<int16_t> out(64);
+                    kernel(block, 8, quant, out.data());
+                    if (first.empty())
+                        first = out;
+                    ASSERT_EQ(out, first) << "frequency " << u << ", " << v;
+                }
+            }
+}
+
 // Blocks written with the standard tables read back as they were, across a
 // flushed end, and a reader given only part of the data says so.
 TEST(JpegHuffman, BlocksRoundTripAndACutSegmentIsExhausted)
