@@ -10,10 +10,13 @@
 // This file alone is built with -mavx2.
 #include <immintrin.h>
 
+#include "Avx2Lanes.h"
 #include "JpegIdctKernels.h"
 
 namespace platform::imaging {
 namespace {
+
+using avx2::Lanes;
 
 // Whether every AC coefficient of the block is zero.
 bool OnlyDc(const int16_t* block)
@@ -37,40 +40,6 @@ void StoreFlat(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdif
     for (int row = 0; row < 8; ++row)
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row * stride), samples);
 }
-
-// One input of the transform: the first (low) or second (high) line of a
-// vector whose 128-bit halves hold four lanes of two lines each.
-struct Line {
-    __m256i v;
-    bool high;
-    Line operator+(Line o) const { return {_mm256_add_epi16(v, o.v), high}; }
-};
-
-// Eight 32-bit outputs.
-struct Lanes {
-    __m256i v;
-    Lanes operator+(Lanes o) const { return {_mm256_add_epi32(v, o.v)}; }
-    Lanes operator-(Lanes o) const { return {_mm256_sub_epi32(v, o.v)}; }
-};
-
-// The word operations the paired transform takes. It pairs lines of the
-// same place only (0 with 4, 2 with 6, 7 with 1, 5 with 3, and the sums
-// 7 + 3 with 5 + 1), so one unpack pairs all eight lanes in order.
-struct LineOps {
-    using Input = Line;
-    using Output = Lanes;
-    static __m256i PairOf(Line a, Line b)
-    {
-        return a.high ? _mm256_unpackhi_epi16(a.v, b.v) : _mm256_unpacklo_epi16(a.v, b.v);
-    }
-    static Lanes MultiplyAdd(__m256i pairs, int16_t first, int16_t second)
-    {
-        const __m256i weights = _mm256_set1_epi32(static_cast<int32_t>(
-            static_cast<uint32_t>(static_cast<uint16_t>(first)) | static_cast<uint32_t>(static_cast<uint16_t>(second))
-                                                                      << 16));
-        return {_mm256_madd_epi16(pairs, weights)};
-    }
-};
 
 // Each word + 2^14 or-ed into accumulated: a word outside -2^14 ... 2^14 - 1
 // sets its sign bit.
@@ -109,30 +78,17 @@ bool DequantiseRows(const int16_t* block, const uint16_t* quant, __m256i rows[4]
     return _mm256_testz_si256(inexact, inexact) && WithinPairedRange(outside);
 }
 
-// The transform of the lines of four interleaved pairs (0 1, 2 3, 4 5, 6 7).
-void Transform(const __m256i pairs[4], Lanes out[8])
+// The paired transform of a block held as four vectors of two lines.
+void Transform(const __m256i lines[4], Lanes out[8])
 {
-    const Line lines[8] = {{pairs[0], false}, {pairs[0], true}, {pairs[1], false}, {pairs[1], true},
-                           {pairs[2], false}, {pairs[2], true}, {pairs[3], false}, {pairs[3], true}};
-    PairedTransform8<LineOps>(lines, out);
+    avx2::Quad d[8];
+    avx2::QuadsOf(lines, d);
+    PairedTransform8<avx2::QuadOps>(d, out);
 }
 
 __m256i Descale(Lanes value, int bits, int32_t bias)
 {
     return _mm256_srai_epi32(_mm256_add_epi32(value.v, _mm256_set1_epi32(bias)), bits);
-}
-
-// Lines i and i + 4 (eight words each) in the halves of v[i], i = 0..3, to
-// interleaved pairs of the transposed lines: out[j] holds transposed lines
-// 2 j and 2 j + 1.
-void Transpose(const __m256i v[4], __m256i out[4])
-{
-    const __m256i a = _mm256_unpacklo_epi16(v[0], v[1]), b = _mm256_unpackhi_epi16(v[0], v[1]);
-    const __m256i c = _mm256_unpacklo_epi16(v[2], v[3]), d = _mm256_unpackhi_epi16(v[2], v[3]);
-    out[0] = _mm256_unpacklo_epi32(a, c);
-    out[1] = _mm256_unpackhi_epi32(a, c);
-    out[2] = _mm256_unpacklo_epi32(b, d);
-    out[3] = _mm256_unpackhi_epi32(b, d);
 }
 
 // columns[x]: the samples of column x in 32-bit lanes, rows in order;
@@ -195,7 +151,7 @@ __attribute__((flatten)) void DctQuantInv8x8Avx2(const int16_t* block, const uin
     }
     // Row pass: lanes are rows; the level shift joins the rounding.
     __m256i lines[4];
-    Transpose(work, lines);
+    avx2::TransposeHalves(work, lines);
     Transform(lines, result);
     constexpr int kRowBits = kIdctConstBits + kIdctPassBits + 3;
     __m256i columns[8];
