@@ -182,6 +182,62 @@ __m256i ChannelWords(__m256i low, __m256i high, int c)
     return _mm256_permute4x64_epi64(words, 0xD8);
 }
 
+// Pixels of three bytes, 32 per step: the 96 bytes as three vectors whose
+// halves hold the first and the last 16 pixels, one channel split out of
+// them (bytes of pixels 0-15 | 16-31).
+struct WidePixels {
+    __m256i blocks[3];
+    explicit WidePixels(const uint8_t* in)
+    {
+        for (int block = 0; block < 3; ++block)
+            blocks[block] = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * block))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 48 + 16 * block)), 1);
+    }
+    __m256i Channel(int channel) const
+    {
+        __m256i bytes = _mm256_setzero_si256();
+        for (int block = 0; block < 3; ++block)
+            bytes = _mm256_or_si256(bytes, _mm256_shuffle_epi8(blocks[block], _mm256_broadcastsi128_si256(
+                                                                                  Mask128(kSplitMasks[block][channel]))));
+        return bytes;
+    }
+    static __m128i Mask128(const std::array<int8_t, 16>& mask)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.data()));
+    }
+};
+
+// The word pairs (a, b) of 32 pixels' bytes, four vectors of eight pixels:
+// 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
+struct WordPairs {
+    __m256i v[4];
+    WordPairs(__m256i a, __m256i b)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i low = _mm256_unpacklo_epi8(a, b), high = _mm256_unpackhi_epi8(a, b);
+        v[0] = _mm256_unpacklo_epi8(low, zero);
+        v[1] = _mm256_unpackhi_epi8(low, zero);
+        v[2] = _mm256_unpacklo_epi8(high, zero);
+        v[3] = _mm256_unpackhi_epi8(high, zero);
+    }
+};
+
+// (first weighed by (wa, wb) + second weighed by (wc, wd) + constant) >> 16
+// of 32 pixels, as bytes in pixel order (the packs undo the pairs' order).
+__m256i WeighedPairs(const WordPairs& first, int wa, int wb, const WordPairs& second, int wc, int wd,
+                     int constant)
+{
+    const __m256i firstWeights = Pair(wa, wb), secondWeights = Pair(wc, wd);
+    const __m256i add = _mm256_set1_epi32(constant);
+    __m256i sums[4];
+    for (int k = 0; k < 4; ++k)
+        sums[k] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(first.v[k], firstWeights), add),
+                                                     _mm256_madd_epi16(second.v[k], secondWeights)),
+                                    kYccScaleBits);
+    return _mm256_packus_epi16(_mm256_packs_epi32(sums[0], sums[1]), _mm256_packs_epi32(sums[2], sums[3]));
+}
+
 }  // namespace
 
 void YCbCrToPixelsRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
@@ -259,24 +315,26 @@ void CmykToYcckRowAvx2(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, 
     CmykToYcckRowScalar(in + 4 * x, y + x, cb + x, cr + x, k + x, width - x);
 }
 
+// 32 pixels per step: each channel's weights of 2^15 and more split over
+// the two pairs it is in, (r, g), (g, b) and (b, r), two multiply-adds per
+// output.
 void PixelsToYCbCrRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
                           int width)
 {
+    constexpr int kWideStep = 32;
+    static_assert(kGToY % 2 == 0 && kHalfWeight % 2 == 0, "weights split in halves");
     const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
     int x = 0;
-    for (; x + kStep <= width; x += kStep) {
-        const __m128i blocks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 16)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 32))};
-        const __m256i r = WidenBytes(Split(blocks, first)), g = WidenBytes(Split(blocks, 1)),
-                      b = WidenBytes(Split(blocks, 2 - first));
-        // The weights of 2^15 and more: green's of luma, blue's of Cb, red's of Cr.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x),
-                         SaturateWords(WeighedSum(r, b, kRToY, kBToY, g, kGToY - kHalfWeight, kYccHalf)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x),
-                         SaturateWords(WeighedSum(r, g, -kRToCb, -kGToCb, b, 0, kChromaOffset)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x),
-                         SaturateWords(WeighedSum(g, b, -kGToCr, -kBToCr, r, 0, kChromaOffset)));
+    for (; x + kWideStep <= width; x += kWideStep) {
+        const WidePixels pixels(in + 3 * x);
+        const __m256i r = pixels.Channel(first), g = pixels.Channel(1), b = pixels.Channel(2 - first);
+        const WordPairs rg(r, g), gb(g, b), br(b, r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(y + x),
+                            WeighedPairs(rg, kRToY, kGToY / 2, gb, kGToY / 2, kBToY, kYccHalf));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cb + x),
+                            WeighedPairs(gb, -kGToCb, kHalfWeight / 2, br, kHalfWeight / 2, -kRToCb, kChromaOffset));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cr + x),
+                            WeighedPairs(rg, kHalfWeight / 2, -kGToCr, br, -kBToCr, kHalfWeight / 2, kChromaOffset));
     }
     PixelsToYCbCrRowScalar(in + 3 * x, order, y + x, cb + x, cr + x, width - x);
 }

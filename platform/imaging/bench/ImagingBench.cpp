@@ -8,6 +8,7 @@
 
 #include "imaging/BgrxToYuv420.h"
 #include "imaging/JpegBlock.h"
+#include "imaging/JpegColor.h"
 #include "imaging/JpegFdct.h"
 #include "imaging/JpegIdct.h"
 #include "imaging/JpegStandardTables.h"
@@ -181,6 +182,31 @@ void JpegForwardDct(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * JpegBlocks::kCount);
 }
 
+// The JPEG colour rows on a 1920 x 1080 frame: B, G, R pixels to Y, Cb, Cr
+// rows (the encoder's) and back (the decoder's). Argument: the kernel set.
+void JpegColorRows(benchmark::State& state, bool toPixels)
+{
+    constexpr int kWidth = 1920, kHeight = 1080;
+    const auto set = static_cast<im::KernelSet>(state.range(0));
+    if (SkipUnavailable(state, set))
+        return;
+    const Frame frame(kWidth, 1);
+    std::vector<uint8_t> pixels(frame.bgrx.begin(), frame.bgrx.begin() + 3 * kWidth), y(kWidth, 90), cb(kWidth, 140),
+        cr(kWidth, 100);
+    const im::PixelsRowKernel encode = im::PixelsToYCbCrRowKernel(set);
+    const im::YCbCrRowKernel decode = im::YCbCrToPixelsRowKernel(set);
+    for (auto _ : state) {
+        for (int row = 0; row < kHeight; ++row)
+            if (toPixels)
+                decode(y.data(), cb.data(), cr.data(), pixels.data(), kWidth, im::JpegPixelOrder::Bgr);
+            else
+                encode(pixels.data(), im::JpegPixelOrder::Bgr, y.data(), cb.data(), cr.data(), kWidth);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
 BENCHMARK(BgrxToYuv420)
     ->ArgNames({"width", "height", "set"})
     ->Args({1920, 1080, 0})
@@ -198,6 +224,8 @@ BENCHMARK(WidenToOpaque)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegInverseDct)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegForwardDct)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(JpegColorRows, to_ycbcr, false)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(JpegColorRows, to_pixels, true)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SwscaleBgr0ToYuv420)
     ->ArgNames({"width", "height"})
     ->Args({1920, 1080})

@@ -193,7 +193,7 @@ TEST(JpegColor, YCbCrVersionsAgreeAndFollowTheFormula)
 
 TEST(JpegColor, PixelsToYCbCrVersionsAgreeAndFollowTheFormula)
 {
-    for (int width : {0, 1, 15, 16, 17, 33, 1920}) {
+    for (int width : {0, 1, 15, 16, 17, 31, 32, 33, 1920}) {
         const std::vector<uint8_t> in = RandomBytes(3 * width, 9);
         for (im::JpegPixelOrder order : {im::JpegPixelOrder::Bgr, im::JpegPixelOrder::Rgb}) {
             std::vector<uint8_t> first;
