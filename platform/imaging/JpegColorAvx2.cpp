@@ -78,17 +78,13 @@ __m128i SaturateWords(__m256i words)
 }
 
 // (w c + 2^15) >> 16 of 16 centred chroma words, w = 2^16 multiple + rest:
-// multiple c plus ((rest c + 2^15) >> 16), the pairs (c, 2) weighed by
-// (rest, 2^14). Unpacking and packing both work within each 128-bit half,
-// so the words come back in their order.
+// multiple c plus the rounded high word of rest c, which is the truncated
+// high word of 2 rest c, plus 1, halved.
 __m256i RoundedTerm(__m256i c, int multiple, int rest)
 {
-    const __m256i two = _mm256_set1_epi16(2);
-    const __m256i weights = Pair(rest, 1 << 14);
-    const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(c, two), weights), kYccScaleBits);
-    const __m256i high = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(c, two), weights), kYccScaleBits);
-    return _mm256_add_epi16(_mm256_packs_epi32(low, high),
-                            _mm256_mullo_epi16(c, _mm256_set1_epi16(static_cast<int16_t>(multiple))));
+    const __m256i high = _mm256_mulhi_epi16(_mm256_add_epi16(c, c), _mm256_set1_epi16(static_cast<int16_t>(rest)));
+    const __m256i rounded = _mm256_srai_epi16(_mm256_add_epi16(high, _mm256_set1_epi16(1)), 1);
+    return _mm256_add_epi16(rounded, _mm256_mullo_epi16(c, _mm256_set1_epi16(static_cast<int16_t>(multiple))));
 }
 
 // The green term: -22554 cb - 46802 cr = -2^16 cr + (-22554 cb + 18734 cr).
@@ -101,6 +97,22 @@ __m256i GreenTerm(__m256i cb, __m256i cr)
     const __m256i high = _mm256_srai_epi32(
         _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(cb, cr), weights), half), kYccScaleBits);
     return _mm256_sub_epi16(_mm256_packs_epi32(low, high), cr);
+}
+
+// Three channels of 32 pixels (bytes of pixels 0-15 | 16-31) interleaved
+// into 96 bytes: each half gives the 48 bytes of its 16 pixels.
+void StoreWidePixels(__m256i first, __m256i second, __m256i third, uint8_t* out)
+{
+    const auto mask = [](int block, int channel) {
+        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks[block][channel].data())));
+    };
+    for (int block = 0; block < 3; ++block) {
+        const __m256i pixels = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(first, mask(block, 0)),
+                                                                _mm256_shuffle_epi8(second, mask(block, 1))),
+                                               _mm256_shuffle_epi8(third, mask(block, 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * block), _mm256_castsi256_si128(pixels));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48 + 16 * block), _mm256_extracti128_si256(pixels, 1));
+    }
 }
 
 // 16 pixels in 16-bit lanes; the weights above 2^16 split as
@@ -240,10 +252,35 @@ __m256i WeighedPairs(const WordPairs& first, int wa, int wb, const WordPairs& se
 
 }  // namespace
 
+// 32 pixels per step: the bytes unpacked into words within each 128-bit
+// half, and packed back the same way, stay in order.
 void YCbCrToPixelsRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
                           JpegPixelOrder order)
 {
+    constexpr int kWideStep = 32;
+    const auto load = [](const uint8_t* bytes) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)); };
+    const __m256i zero = _mm256_setzero_si256(), offset = _mm256_set1_epi16(128);
     int x = 0;
+    for (; x + kWideStep <= width; x += kWideStep) {
+        const __m256i luma = load(y + x), blue = load(cb + x), red = load(cr + x);
+        __m256i r[2], g[2], b[2];
+        for (int half = 0; half < 2; ++half) {
+            const auto words = [half, zero](__m256i bytes) {
+                return half ? _mm256_unpackhi_epi8(bytes, zero) : _mm256_unpacklo_epi8(bytes, zero);
+            };
+            const __m256i l = words(luma);
+            const __m256i cbWords = _mm256_sub_epi16(words(blue), offset), crWords = _mm256_sub_epi16(words(red), offset);
+            r[half] = _mm256_add_epi16(l, RoundedTerm(crWords, 1, kCrToR - (1 << kYccScaleBits)));
+            g[half] = _mm256_add_epi16(l, GreenTerm(cbWords, crWords));
+            b[half] = _mm256_add_epi16(l, RoundedTerm(cbWords, 2, kCbToB - (2 << kYccScaleBits)));
+        }
+        const __m256i reds = _mm256_packus_epi16(r[0], r[1]), greens = _mm256_packus_epi16(g[0], g[1]),
+                      blues = _mm256_packus_epi16(b[0], b[1]);
+        if (order == JpegPixelOrder::Rgb)
+            StoreWidePixels(reds, greens, blues, out + 3 * x);
+        else
+            StoreWidePixels(blues, greens, reds, out + 3 * x);
+    }
     for (; x + kStep <= width; x += kStep) {
         const Channels c = Convert(y + x, cb + x, cr + x);
         if (order == JpegPixelOrder::Rgb)

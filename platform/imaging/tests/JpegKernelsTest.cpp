@@ -163,9 +163,10 @@ TEST(JpegIdct, VersionsAgreeAroundTheWordFormsLimits)
         }
     }
 }
+
 TEST(JpegColor, YCbCrVersionsAgreeAndFollowTheFormula)
 {
-    for (int width : {0, 1, 7, 15, 16, 17, 31, 33, 64, 1920}) {
+    for (int width : {0, 1, 7, 15, 16, 17, 31, 33, 49, 64, 1920}) {
         const std::vector<uint8_t> y = RandomBytes(width, 1), cb = RandomBytes(width, 2), cr = RandomBytes(width, 3);
         for (im::JpegPixelOrder order : {im::JpegPixelOrder::Bgr, im::JpegPixelOrder::Rgb}) {
             std::vector<uint8_t> first;
