@@ -22,10 +22,11 @@ using avx2::Lanes;
 bool OnlyDc(const int16_t* block)
 {
     const __m256i* words = reinterpret_cast<const __m256i*>(block);
-    __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(words), _mm256_loadu_si256(words + 1)),
-                                  _mm256_or_si256(_mm256_loadu_si256(words + 2), _mm256_loadu_si256(words + 3)));
-    any = _mm256_and_si256(any, _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
-    return _mm256_testz_si256(any, any) && (block[16] | block[32] | block[48]) == 0;
+    const __m256i firstAc = _mm256_and_si256(
+        _mm256_loadu_si256(words), _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(firstAc, _mm256_loadu_si256(words + 1)),
+                                        _mm256_or_si256(_mm256_loadu_si256(words + 2), _mm256_loadu_si256(words + 3)));
+    return _mm256_testz_si256(any, any);
 }
 
 // A block of the DC term alone is flat: the value the plain version's flat
@@ -75,7 +76,10 @@ bool DequantiseRows(const int16_t* block, const uint16_t* quant, __m256i rows[4]
         outside = OutsidePairedRange(_mm256_or_si256(outside, q), low);
         rows[i] = Interleaved(low);
     }
-    return _mm256_testz_si256(inexact, inexact) && WithinPairedRange(outside);
+    // Both in one test: no inexact bit, no sign bit of outside.
+    const __m256i failed =
+        _mm256_or_si256(inexact, _mm256_and_si256(outside, _mm256_set1_epi16(static_cast<int16_t>(0x8000))));
+    return _mm256_testz_si256(failed, failed);
 }
 
 // The paired transform of a block held as four vectors of two lines.

@@ -63,7 +63,9 @@ bool DequantiseWords(const int16_t* block, const uint16_t* quant, Words rows[8])
         outside = OutsidePairedRange(_mm_or_si128(outside, q), low);
         rows[row].v = low;
     }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(inexact, _mm_setzero_si128())) == 0xFFFF && WithinPairedRange(outside);
+    // Both in one test: no inexact bit, no sign bit of outside.
+    const __m128i failed = _mm_or_si128(inexact, _mm_and_si128(outside, _mm_set1_epi16(static_cast<int16_t>(0x8000))));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(failed, _mm_setzero_si128())) == 0xFFFF;
 }
 
 // out[i] = the transform of in, descaled by bits after adding bias, packed
