@@ -1,7 +1,8 @@
 #pragma once
-// Eight 32-bit lanes in AVX2 with the operators the JPEG transforms share
-// (+, - and multiplication by a constant), rounding shifts and the 8 x 8
-// transposition of a block held as eight vectors.
+// What the AVX2 transform files (inverse and forward DCT) share: their
+// paired transforms' inputs as quads of 16-bit words, the word
+// multiply-adds into eight 32-bit lanes, and the transposition of a block
+// held as four vectors of two lines.
 // Included only by the AVX2 transform files, which are all built with the
 // same options.
 #include <immintrin.h>
@@ -10,44 +11,71 @@
 
 namespace platform::imaging::avx2 {
 
+// Eight 32-bit outputs of a paired transform.
 struct Lanes {
     __m256i v;
     Lanes operator+(Lanes o) const { return {_mm256_add_epi32(v, o.v)}; }
     Lanes operator-(Lanes o) const { return {_mm256_sub_epi32(v, o.v)}; }
-    Lanes operator*(int32_t c) const { return {_mm256_mullo_epi32(v, _mm256_set1_epi32(c))}; }
 };
 
-inline Lanes Descale(Lanes value, int bits)
+inline __m256i SwapQuads(__m256i v)
 {
-    return {_mm256_srai_epi32(_mm256_add_epi32(value.v, _mm256_set1_epi32(1 << (bits - 1))), bits)};
+    return _mm256_shuffle_epi32(v, 0x4E);
 }
 
-inline void Transpose(Lanes r[8])
+// One input of a paired transform: the first (low) or second (high) four
+// words of each 128-bit half of a vector, the other four another input's.
+// Inputs of different places meet once the second's quads are swapped,
+// which combines the other two inputs in the other place as well.
+struct Quad {
+    __m256i v;
+    bool high;
+    Quad operator+(Quad o) const { return {_mm256_add_epi16(v, o.high == high ? o.v : SwapQuads(o.v)), high}; }
+    Quad operator-(Quad o) const { return {_mm256_sub_epi16(v, o.high == high ? o.v : SwapQuads(o.v)), high}; }
+};
+
+// The word operations the paired transforms take: two inputs' quads
+// unpacked into pairs, lanes 0-3 from the first half and 4-7 from the
+// second, and their multiply-adds.
+struct QuadOps {
+    using Input = Quad;
+    using Output = Lanes;
+    static __m256i PairOf(Quad a, Quad b)
+    {
+        if (a.high && b.high)
+            return _mm256_unpackhi_epi16(a.v, b.v);
+        return _mm256_unpacklo_epi16(a.high ? _mm256_srli_si256(a.v, 8) : a.v, b.high ? _mm256_srli_si256(b.v, 8) : b.v);
+    }
+    static Lanes MultiplyAdd(__m256i pairs, int16_t first, int16_t second)
+    {
+        const __m256i weights = _mm256_set1_epi32(static_cast<int32_t>(
+            static_cast<uint32_t>(static_cast<uint16_t>(first)) | static_cast<uint32_t>(static_cast<uint16_t>(second))
+                                                                      << 16));
+        return {_mm256_madd_epi16(pairs, weights)};
+    }
+};
+
+// A block's eight lines of eight words held as four vectors of two lines,
+// lines[0] holding lines 0 and 1 (low and high quads), lines[1] 2 and 3, ...
+inline void QuadsOf(const __m256i lines[4], Quad out[8])
 {
-    const __m256i t0 = _mm256_unpacklo_epi32(r[0].v, r[1].v);
-    const __m256i t1 = _mm256_unpackhi_epi32(r[0].v, r[1].v);
-    const __m256i t2 = _mm256_unpacklo_epi32(r[2].v, r[3].v);
-    const __m256i t3 = _mm256_unpackhi_epi32(r[2].v, r[3].v);
-    const __m256i t4 = _mm256_unpacklo_epi32(r[4].v, r[5].v);
-    const __m256i t5 = _mm256_unpackhi_epi32(r[4].v, r[5].v);
-    const __m256i t6 = _mm256_unpacklo_epi32(r[6].v, r[7].v);
-    const __m256i t7 = _mm256_unpackhi_epi32(r[6].v, r[7].v);
-    const __m256i u0 = _mm256_unpacklo_epi64(t0, t2);
-    const __m256i u1 = _mm256_unpackhi_epi64(t0, t2);
-    const __m256i u2 = _mm256_unpacklo_epi64(t1, t3);
-    const __m256i u3 = _mm256_unpackhi_epi64(t1, t3);
-    const __m256i u4 = _mm256_unpacklo_epi64(t4, t6);
-    const __m256i u5 = _mm256_unpackhi_epi64(t4, t6);
-    const __m256i u6 = _mm256_unpacklo_epi64(t5, t7);
-    const __m256i u7 = _mm256_unpackhi_epi64(t5, t7);
-    r[0].v = _mm256_permute2x128_si256(u0, u4, 0x20);
-    r[1].v = _mm256_permute2x128_si256(u1, u5, 0x20);
-    r[2].v = _mm256_permute2x128_si256(u2, u6, 0x20);
-    r[3].v = _mm256_permute2x128_si256(u3, u7, 0x20);
-    r[4].v = _mm256_permute2x128_si256(u0, u4, 0x31);
-    r[5].v = _mm256_permute2x128_si256(u1, u5, 0x31);
-    r[6].v = _mm256_permute2x128_si256(u2, u6, 0x31);
-    r[7].v = _mm256_permute2x128_si256(u3, u7, 0x31);
+    for (int i = 0; i < 4; ++i) {
+        out[2 * i] = {lines[i], false};
+        out[2 * i + 1] = {lines[i], true};
+    }
+}
+
+// From four vectors whose halves hold lines i and i + 4 (eight words each,
+// v[i] for i = 0..3) to the transposed block as quads: out[j] holds the
+// transposed lines 2 j and 2 j + 1.
+inline void TransposeHalves(const __m256i v[4], __m256i out[4])
+{
+    const __m256i a = _mm256_unpacklo_epi16(v[0], v[1]), b = _mm256_unpackhi_epi16(v[0], v[1]);
+    const __m256i c = _mm256_unpacklo_epi16(v[2], v[3]), d = _mm256_unpackhi_epi16(v[2], v[3]);
+    out[0] = _mm256_unpacklo_epi32(a, c);
+    out[1] = _mm256_unpackhi_epi32(a, c);
+    out[2] = _mm256_unpacklo_epi32(b, d);
+    out[3] = _mm256_unpackhi_epi32(b, d);
 }
 
 }  // namespace platform::imaging::avx2

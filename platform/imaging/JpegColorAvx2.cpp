@@ -78,17 +78,13 @@ __m128i SaturateWords(__m256i words)
 }
 
 // (w c + 2^15) >> 16 of 16 centred chroma words, w = 2^16 multiple + rest:
-// multiple c plus ((rest c + 2^15) >> 16), the pairs (c, 2) weighed by
-// (rest, 2^14). Unpacking and packing both work within each 128-bit half,
-// so the words come back in their order.
+// multiple c plus the rounded high word of rest c, which is the truncated
+// high word of 2 rest c, plus 1, halved.
 __m256i RoundedTerm(__m256i c, int multiple, int rest)
 {
-    const __m256i two = _mm256_set1_epi16(2);
-    const __m256i weights = Pair(rest, 1 << 14);
-    const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(c, two), weights), kYccScaleBits);
-    const __m256i high = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(c, two), weights), kYccScaleBits);
-    return _mm256_add_epi16(_mm256_packs_epi32(low, high),
-                            _mm256_mullo_epi16(c, _mm256_set1_epi16(static_cast<int16_t>(multiple))));
+    const __m256i high = _mm256_mulhi_epi16(_mm256_add_epi16(c, c), _mm256_set1_epi16(static_cast<int16_t>(rest)));
+    const __m256i rounded = _mm256_srai_epi16(_mm256_add_epi16(high, _mm256_set1_epi16(1)), 1);
+    return _mm256_add_epi16(rounded, _mm256_mullo_epi16(c, _mm256_set1_epi16(static_cast<int16_t>(multiple))));
 }
 
 // The green term: -22554 cb - 46802 cr = -2^16 cr + (-22554 cb + 18734 cr).
@@ -101,6 +97,22 @@ __m256i GreenTerm(__m256i cb, __m256i cr)
     const __m256i high = _mm256_srai_epi32(
         _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(cb, cr), weights), half), kYccScaleBits);
     return _mm256_sub_epi16(_mm256_packs_epi32(low, high), cr);
+}
+
+// Three channels of 32 pixels (bytes of pixels 0-15 | 16-31) interleaved
+// into 96 bytes: each half gives the 48 bytes of its 16 pixels.
+void StoreWidePixels(__m256i first, __m256i second, __m256i third, uint8_t* out)
+{
+    const auto mask = [](int block, int channel) {
+        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks[block][channel].data())));
+    };
+    for (int block = 0; block < 3; ++block) {
+        const __m256i pixels = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(first, mask(block, 0)),
+                                                                _mm256_shuffle_epi8(second, mask(block, 1))),
+                                               _mm256_shuffle_epi8(third, mask(block, 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * block), _mm256_castsi256_si128(pixels));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48 + 16 * block), _mm256_extracti128_si256(pixels, 1));
+    }
 }
 
 // 16 pixels in 16-bit lanes; the weights above 2^16 split as
@@ -182,12 +194,93 @@ __m256i ChannelWords(__m256i low, __m256i high, int c)
     return _mm256_permute4x64_epi64(words, 0xD8);
 }
 
+// Pixels of three bytes, 32 per step: the 96 bytes as three vectors whose
+// halves hold the first and the last 16 pixels, one channel split out of
+// them (bytes of pixels 0-15 | 16-31).
+struct WidePixels {
+    __m256i blocks[3];
+    explicit WidePixels(const uint8_t* in)
+    {
+        for (int block = 0; block < 3; ++block)
+            blocks[block] = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * block))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 48 + 16 * block)), 1);
+    }
+    __m256i Channel(int channel) const
+    {
+        __m256i bytes = _mm256_setzero_si256();
+        for (int block = 0; block < 3; ++block)
+            bytes = _mm256_or_si256(bytes, _mm256_shuffle_epi8(blocks[block], _mm256_broadcastsi128_si256(
+                                                                                  Mask128(kSplitMasks[block][channel]))));
+        return bytes;
+    }
+    static __m128i Mask128(const std::array<int8_t, 16>& mask)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.data()));
+    }
+};
+
+// The word pairs (a, b) of 32 pixels' bytes, four vectors of eight pixels:
+// 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
+struct WordPairs {
+    __m256i v[4];
+    WordPairs(__m256i a, __m256i b)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i low = _mm256_unpacklo_epi8(a, b), high = _mm256_unpackhi_epi8(a, b);
+        v[0] = _mm256_unpacklo_epi8(low, zero);
+        v[1] = _mm256_unpackhi_epi8(low, zero);
+        v[2] = _mm256_unpacklo_epi8(high, zero);
+        v[3] = _mm256_unpackhi_epi8(high, zero);
+    }
+};
+
+// (first weighed by (wa, wb) + second weighed by (wc, wd) + constant) >> 16
+// of 32 pixels, as bytes in pixel order (the packs undo the pairs' order).
+__m256i WeighedPairs(const WordPairs& first, int wa, int wb, const WordPairs& second, int wc, int wd,
+                     int constant)
+{
+    const __m256i firstWeights = Pair(wa, wb), secondWeights = Pair(wc, wd);
+    const __m256i add = _mm256_set1_epi32(constant);
+    __m256i sums[4];
+    for (int k = 0; k < 4; ++k)
+        sums[k] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(first.v[k], firstWeights), add),
+                                                     _mm256_madd_epi16(second.v[k], secondWeights)),
+                                    kYccScaleBits);
+    return _mm256_packus_epi16(_mm256_packs_epi32(sums[0], sums[1]), _mm256_packs_epi32(sums[2], sums[3]));
+}
+
 }  // namespace
 
+// 32 pixels per step: the bytes unpacked into words within each 128-bit
+// half, and packed back the same way, stay in order.
 void YCbCrToPixelsRowAvx2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* out, int width,
                           JpegPixelOrder order)
 {
+    constexpr int kWideStep = 32;
+    const auto load = [](const uint8_t* bytes) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)); };
+    const __m256i zero = _mm256_setzero_si256(), offset = _mm256_set1_epi16(128);
     int x = 0;
+    for (; x + kWideStep <= width; x += kWideStep) {
+        const __m256i luma = load(y + x), blue = load(cb + x), red = load(cr + x);
+        __m256i r[2], g[2], b[2];
+        for (int half = 0; half < 2; ++half) {
+            const auto words = [half, zero](__m256i bytes) {
+                return half ? _mm256_unpackhi_epi8(bytes, zero) : _mm256_unpacklo_epi8(bytes, zero);
+            };
+            const __m256i l = words(luma);
+            const __m256i cbWords = _mm256_sub_epi16(words(blue), offset), crWords = _mm256_sub_epi16(words(red), offset);
+            r[half] = _mm256_add_epi16(l, RoundedTerm(crWords, 1, kCrToR - (1 << kYccScaleBits)));
+            g[half] = _mm256_add_epi16(l, GreenTerm(cbWords, crWords));
+            b[half] = _mm256_add_epi16(l, RoundedTerm(cbWords, 2, kCbToB - (2 << kYccScaleBits)));
+        }
+        const __m256i reds = _mm256_packus_epi16(r[0], r[1]), greens = _mm256_packus_epi16(g[0], g[1]),
+                      blues = _mm256_packus_epi16(b[0], b[1]);
+        if (order == JpegPixelOrder::Rgb)
+            StoreWidePixels(reds, greens, blues, out + 3 * x);
+        else
+            StoreWidePixels(blues, greens, reds, out + 3 * x);
+    }
     for (; x + kStep <= width; x += kStep) {
         const Channels c = Convert(y + x, cb + x, cr + x);
         if (order == JpegPixelOrder::Rgb)
@@ -259,24 +352,26 @@ void CmykToYcckRowAvx2(const uint8_t* in, uint8_t* y, uint8_t* cb, uint8_t* cr, 
     CmykToYcckRowScalar(in + 4 * x, y + x, cb + x, cr + x, k + x, width - x);
 }
 
+// 32 pixels per step: each channel's weights of 2^15 and more split over
+// the two pairs it is in, (r, g), (g, b) and (b, r), two multiply-adds per
+// output.
 void PixelsToYCbCrRowAvx2(const uint8_t* in, JpegPixelOrder order, uint8_t* y, uint8_t* cb, uint8_t* cr,
                           int width)
 {
+    constexpr int kWideStep = 32;
+    static_assert(kGToY % 2 == 0 && kHalfWeight % 2 == 0, "weights split in halves");
     const int first = order == JpegPixelOrder::Rgb ? 0 : 2;
     int x = 0;
-    for (; x + kStep <= width; x += kStep) {
-        const __m128i blocks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 16)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 32))};
-        const __m256i r = WidenBytes(Split(blocks, first)), g = WidenBytes(Split(blocks, 1)),
-                      b = WidenBytes(Split(blocks, 2 - first));
-        // The weights of 2^15 and more: green's of luma, blue's of Cb, red's of Cr.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x),
-                         SaturateWords(WeighedSum(r, b, kRToY, kBToY, g, kGToY - kHalfWeight, kYccHalf)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x),
-                         SaturateWords(WeighedSum(r, g, -kRToCb, -kGToCb, b, 0, kChromaOffset)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x),
-                         SaturateWords(WeighedSum(g, b, -kGToCr, -kBToCr, r, 0, kChromaOffset)));
+    for (; x + kWideStep <= width; x += kWideStep) {
+        const WidePixels pixels(in + 3 * x);
+        const __m256i r = pixels.Channel(first), g = pixels.Channel(1), b = pixels.Channel(2 - first);
+        const WordPairs rg(r, g), gb(g, b), br(b, r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(y + x),
+                            WeighedPairs(rg, kRToY, kGToY / 2, gb, kGToY / 2, kBToY, kYccHalf));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cb + x),
+                            WeighedPairs(gb, -kGToCb, kHalfWeight / 2, br, kHalfWeight / 2, -kRToCb, kChromaOffset));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cr + x),
+                            WeighedPairs(rg, kHalfWeight / 2, -kGToCr, br, -kBToCr, kHalfWeight / 2, kChromaOffset));
     }
     PixelsToYCbCrRowScalar(in + 3 * x, order, y + x, cb + x, cr + x, width - x);
 }

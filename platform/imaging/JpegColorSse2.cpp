@@ -29,15 +29,14 @@ struct ChromaTerms {
     __m128i red, green, blue;
 };
 
-// (w c + 2^15) >> 16 of the pairs (c, 2) of eight words, w = 2^16 m + r with
-// r given by rest: m c plus ((r c + 2^15) >> 16).
+// (w c + 2^15) >> 16 of eight words, w = 2^16 m + r with r given by rest:
+// m c plus the rounded high word of r c, which is the truncated high word
+// of 2 r c, plus 1, halved.
 __m128i RoundedTerm(__m128i c, int multiple, int rest)
 {
-    const __m128i two = _mm_set1_epi16(2);
-    const __m128i weights = Pair(rest, 1 << 14);
-    const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(c, two), weights), kYccScaleBits);
-    const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(c, two), weights), kYccScaleBits);
-    return _mm_add_epi16(_mm_packs_epi32(low, high), _mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(multiple))));
+    const __m128i high = _mm_mulhi_epi16(_mm_add_epi16(c, c), _mm_set1_epi16(static_cast<int16_t>(rest)));
+    const __m128i rounded = _mm_srai_epi16(_mm_add_epi16(high, _mm_set1_epi16(1)), 1);
+    return _mm_add_epi16(rounded, _mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(multiple))));
 }
 
 ChromaTerms Terms(__m128i cb, __m128i cr)

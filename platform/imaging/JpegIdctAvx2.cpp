@@ -1,12 +1,13 @@
-// The AVX2 version of the inverse DCT: a block is eight vectors of eight
-// 32-bit lanes. The column pass transforms all eight columns at once, the
-// block is transposed, the row pass transforms all rows at once, and a
-// second transposition brings the samples back into rows.
-//
-// Each pass takes the paired transform (JpegIdctKernels.h) where the
-// block's values allow it, the 32-bit multiplies of the shared transform
-// otherwise, so that every block gives the plain version's samples. This
-// file alone is built with -mavx2.
+// The AVX2 version of the inverse DCT. A block whose values stay within the
+// paired transform's range (JpegIdctKernels.h), as every block of a
+// conforming file does, runs in 16-bit words: the block is four vectors of
+// two rows, reordered so that each 128-bit half holds four columns of both
+// rows; unpacking two such vectors pairs their rows for all eight columns,
+// and a word multiply-add gives eight 32-bit outputs in column order. The
+// workspace is packed back into words and transposed into the same form for
+// the row pass, and the samples are transposed as bytes. Any other block
+// (only damaged files have them) takes the plain version.
+// This file alone is built with -mavx2.
 #include <immintrin.h>
 
 #include "Avx2Lanes.h"
@@ -15,42 +16,17 @@
 namespace platform::imaging {
 namespace {
 
-using avx2::Descale;
 using avx2::Lanes;
-using avx2::Transpose;
-
-// Rows of 32-bit samples, level-shifted, saturated to bytes and stored;
-// four rows per step: the packs interleave them by lane.
-void StoreRows(const Lanes rows[8], uint8_t* out, ptrdiff_t stride)
-{
-    const __m256i shift = _mm256_set1_epi32(128);
-    for (int first = 0; first < 8; first += 4) {
-        __m256i words[2];
-        for (int pair = 0; pair < 2; ++pair) {
-            const __m256i a = _mm256_add_epi32(rows[first + 2 * pair].v, shift);
-            const __m256i b = _mm256_add_epi32(rows[first + 2 * pair + 1].v, shift);
-            // Lanes of (a 0-3, b 0-3 | a 4-7, b 4-7) reordered to (a | b).
-            words[pair] = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
-        }
-        // Bytes: (row 0, row 2 | row 1, row 3) of these four.
-        const __m256i bytes = _mm256_packus_epi16(words[0], words[1]);
-        const __m128i low = _mm256_castsi256_si128(bytes);
-        const __m128i high = _mm256_extracti128_si256(bytes, 1);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (first + 0) * stride), low);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (first + 1) * stride), high);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (first + 2) * stride), _mm_unpackhi_epi64(low, low));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (first + 3) * stride), _mm_unpackhi_epi64(high, high));
-    }
-}
 
 // Whether every AC coefficient of the block is zero.
 bool OnlyDc(const int16_t* block)
 {
     const __m256i* words = reinterpret_cast<const __m256i*>(block);
-    __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(words), _mm256_loadu_si256(words + 1)),
-                                  _mm256_or_si256(_mm256_loadu_si256(words + 2), _mm256_loadu_si256(words + 3)));
-    any = _mm256_and_si256(any, _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
-    return _mm256_testz_si256(any, any) && (block[16] | block[32] | block[48]) == 0;
+    const __m256i firstAc = _mm256_and_si256(
+        _mm256_loadu_si256(words), _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(firstAc, _mm256_loadu_si256(words + 1)),
+                                        _mm256_or_si256(_mm256_loadu_si256(words + 2), _mm256_loadu_si256(words + 3)));
+    return _mm256_testz_si256(any, any);
 }
 
 // A block of the DC term alone is flat: the value the plain version's flat
@@ -66,50 +42,82 @@ void StoreFlat(const int16_t* block, const uint16_t* quant, uint8_t* out, ptrdif
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row * stride), samples);
 }
 
-constexpr int32_t kPairedLimit = 1 << 14;
-
-// value + 2^14 of each lane, or-ed into accumulated: a lane outside
-// -2^14 ... 2^14 - 1 sets a bit above the low 15.
-__m256i OutsidePairedRange(__m256i accumulated, __m256i value)
+// Each word + 2^14 or-ed into accumulated: a word outside -2^14 ... 2^14 - 1
+// sets its sign bit.
+__m256i OutsidePairedRange(__m256i accumulated, __m256i words)
 {
-    return _mm256_or_si256(accumulated, _mm256_add_epi32(value, _mm256_set1_epi32(kPairedLimit)));
+    return _mm256_or_si256(accumulated, _mm256_add_epi16(words, _mm256_set1_epi16(1 << 14)));
 }
 
 bool WithinPairedRange(__m256i accumulated)
 {
-    return _mm256_testz_si256(accumulated, _mm256_set1_epi32(~0x7FFF));
+    return _mm256_testz_si256(accumulated, _mm256_set1_epi16(static_cast<int16_t>(0x8000)));
 }
 
-// Lanes of (low word of a, low word of b): the pairs a multiply-add takes.
-__m256i Pair(Lanes a, Lanes b)
+// Two lines of eight words (a | b) reordered to (a 0-3, b 0-3 | a 4-7, b 4-7).
+__m256i Interleaved(__m256i lines)
 {
-    return _mm256_blend_epi16(a.v, _mm256_slli_epi32(b.v, 16), 0xAA);
+    return _mm256_permute4x64_epi64(lines, 0xD8);
 }
 
-__m256i Weights(int16_t first, int16_t second)
+// The dequantised rows in pairs (rows 2 i and 2 i + 1 in rows[i],
+// interleaved), or false when a product leaves the paired range (or is not
+// the product: a step of 2^15 or more makes the signed high word wrong,
+// and counts as outside).
+bool DequantiseRows(const int16_t* block, const uint16_t* quant, __m256i rows[4])
 {
-    return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(first)) |
-                                                  static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16));
-}
-
-// The word operations the paired transform takes.
-struct PairedOps {
-    using Value = Lanes;
-    static __m256i PairOf(Lanes a, Lanes b) { return Pair(a, b); }
-    static Lanes MultiplyAdd(__m256i pairs, int16_t first, int16_t second)
-    {
-        return {_mm256_madd_epi16(pairs, Weights(first, second))};
+    __m256i inexact = _mm256_setzero_si256(), outside = _mm256_setzero_si256();
+    for (int i = 0; i < 4; ++i) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 16 * i));
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quant + 16 * i));
+        const __m256i low = _mm256_mullo_epi16(c, q);
+        // The product fits a word when its high word is the low word's sign.
+        inexact = _mm256_or_si256(inexact, _mm256_xor_si256(_mm256_mulhi_epi16(c, q), _mm256_srai_epi16(low, 15)));
+        outside = OutsidePairedRange(_mm256_or_si256(outside, q), low);
+        rows[i] = Interleaved(low);
     }
-};
+    // Both in one test: no inexact bit, no sign bit of outside.
+    const __m256i failed =
+        _mm256_or_si256(inexact, _mm256_and_si256(outside, _mm256_set1_epi16(static_cast<int16_t>(0x8000))));
+    return _mm256_testz_si256(failed, failed);
+}
 
-// One pass: the paired transform when every input was in its range, else
-// the shared one.
-void TransformPass(const Lanes in[8], Lanes out[8], bool paired)
+// The paired transform of a block held as four vectors of two lines.
+void Transform(const __m256i lines[4], Lanes out[8])
 {
-    if (paired)
-        PairedTransform8<PairedOps>(in, out);
-    else
-        InverseTransform8(in, out);
+    avx2::Quad d[8];
+    avx2::QuadsOf(lines, d);
+    PairedTransform8<avx2::QuadOps>(d, out);
+}
+
+__m256i Descale(Lanes value, int bits, int32_t bias)
+{
+    return _mm256_srai_epi32(_mm256_add_epi32(value.v, _mm256_set1_epi32(bias)), bits);
+}
+
+// columns[x]: the samples of column x in 32-bit lanes, rows in order;
+// saturated to bytes, transposed and stored as rows.
+void StoreColumns(const __m256i columns[8], uint8_t* out, ptrdiff_t stride)
+{
+    // Bytes of columns 0-3 (then 4-7), column by column, rows 0-3 in the
+    // first half and rows 4-7 in the second.
+    const __m256i left = _mm256_packus_epi16(_mm256_packs_epi32(columns[0], columns[1]),
+                                             _mm256_packs_epi32(columns[2], columns[3]));
+    const __m256i right = _mm256_packus_epi16(_mm256_packs_epi32(columns[4], columns[5]),
+                                              _mm256_packs_epi32(columns[6], columns[7]));
+    // Each half's 4 x 4 bytes transposed to rows.
+    const __m256i byRow = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                           0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i l = _mm256_shuffle_epi8(left, byRow), r = _mm256_shuffle_epi8(right, byRow);
+    // Rows 0, 1 | 4, 5 and rows 2, 3 | 6, 7, eight bytes each.
+    const __m256i rows[2] = {_mm256_unpacklo_epi32(l, r), _mm256_unpackhi_epi32(l, r)};
+    for (int k = 0; k < 2; ++k) {
+        const __m128i upper = _mm256_castsi256_si128(rows[k]), lower = _mm256_extracti128_si256(rows[k], 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k) * stride), upper);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out + (2 * k + 1) * stride), _mm_castsi128_ps(upper));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k + 4) * stride), lower);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out + (2 * k + 5) * stride), _mm_castsi128_ps(lower));
+    }
 }
 
 }  // namespace
@@ -123,27 +131,37 @@ __attribute__((flatten)) void DctQuantInv8x8Avx2(const int16_t* block, const uin
         StoreFlat(block, quant, out, stride);
         return;
     }
-    Lanes rows[8];
+    __m256i rows[4];
+    if (!DequantiseRows(block, quant, rows)) {
+        DctQuantInv8x8Scalar(block, quant, out, stride);
+        return;
+    }
+    // Column pass: lanes are columns. Its outputs, descaled and packed into
+    // words, must stay in the range too (packing saturates outside it,
+    // which the check sees).
+    Lanes result[8];
+    Transform(rows, result);
+    constexpr int kColumnBits = kIdctConstBits - kIdctPassBits;
+    __m256i work[4];
     __m256i outside = _mm256_setzero_si256();
-    for (int row = 0; row < 8; ++row) {
-        const __m256i coefficients =
-            _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * row)));
-        const __m256i steps = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quant + 8 * row)));
-        rows[row].v = _mm256_mullo_epi32(coefficients, steps);
-        outside = OutsidePairedRange(outside, rows[row].v);
+    for (int i = 0; i < 4; ++i) {
+        work[i] = Interleaved(_mm256_packs_epi32(Descale(result[i], kColumnBits, 1 << (kColumnBits - 1)),
+                                                 Descale(result[i + 4], kColumnBits, 1 << (kColumnBits - 1))));
+        outside = OutsidePairedRange(outside, work[i]);
     }
-    Lanes columns[8];
-    TransformPass(rows, columns, WithinPairedRange(outside));
-    for (int i = 0; i < 8; ++i) {
-        columns[i] = Descale(columns[i], kIdctConstBits - kIdctPassBits);
-        outside = OutsidePairedRange(outside, columns[i].v);
+    if (!WithinPairedRange(outside)) {
+        DctQuantInv8x8Scalar(block, quant, out, stride);
+        return;
     }
-    Transpose(columns);
-    TransformPass(columns, rows, WithinPairedRange(outside));
+    // Row pass: lanes are rows; the level shift joins the rounding.
+    __m256i lines[4];
+    avx2::TransposeHalves(work, lines);
+    Transform(lines, result);
+    constexpr int kRowBits = kIdctConstBits + kIdctPassBits + 3;
+    __m256i columns[8];
     for (int i = 0; i < 8; ++i)
-        rows[i] = Descale(rows[i], kIdctConstBits + kIdctPassBits + 3);
-    Transpose(rows);
-    StoreRows(rows, out, stride);
+        columns[i] = Descale(result[i], kRowBits, (1 << (kRowBits - 1)) + (128 << kRowBits));
+    StoreColumns(columns, out, stride);
 }
 
 }  // namespace platform::imaging

@@ -69,11 +69,11 @@ inline void InverseTransform8(const V in[8], V out[8])
 // pairs then fit 16 bits too, and no 32-bit sum can wrap. The blocks of
 // conforming files stay far inside; the vector versions check each pass's
 // inputs and take InverseTransform8 for a block that leaves the range.
-// Ops gives the lane type (Value), the pairing of the low words of two
-// values (PairOf) and the multiply-add of pairs by two constants
-// (MultiplyAdd).
+// Ops gives the inputs' type (Input, with +), the outputs' (Output, with +
+// and -), the pairing of two inputs' words (PairOf) and the multiply-add of
+// pairs by two constants into outputs (MultiplyAdd).
 template <typename Ops>
-inline void PairedTransform8(const typename Ops::Value in[8], typename Ops::Value out[8])
+inline void PairedTransform8(const typename Ops::Input in[8], typename Ops::Output out[8])
 {
     constexpr int16_t kOne = 1 << kIdctConstBits;
     // Even part.

@@ -140,15 +140,21 @@ std::vector<uint8_t> TexturedPlane(int width, int height)
     return plane;
 }
 
+// The steps of the quality 75 luma table, in natural order.
+void Quality75Steps(uint16_t quant[64])
+{
+    uint16_t zigzag[64];
+    im::ScaledJpegQuantTable(0, 75, zigzag);
+    for (int k = 0; k < 64; ++k)
+        quant[im::kJpegNaturalOrder[k]] = zigzag[k];
+}
+
 // Every block of a 1920 x 1080 luma plane, transformed and quantised with
 // the quality 75 table (natural order steps in quant).
 std::vector<int16_t> QuantisedBlocks(int width, int height, uint16_t quant[64])
 {
     const std::vector<uint8_t> plane = TexturedPlane(width, height);
-    uint16_t zigzag[64];
-    im::ScaledJpegQuantTable(0, 75, zigzag);
-    for (int k = 0; k < 64; ++k)
-        quant[im::kJpegNaturalOrder[k]] = zigzag[k];
+    Quality75Steps(quant);
     std::vector<int16_t> blocks;
     for (int y = 0; y < height; y += 8)
         for (int x = 0; x < width; x += 8) {
@@ -218,6 +224,54 @@ void JpegInverseDct(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
 }
 
+// Argument: the kernel set. The forward DCT and quantisation of every block
+// of a 1920 x 1080 luma plane with the quality 75 table.
+void JpegForwardDct(benchmark::State& state)
+{
+    im::KernelSet set;
+    if (!SetOf(state, 0, set))
+        return;
+    constexpr int kWidth = 1920, kHeight = 1080;
+    const std::vector<uint8_t> plane = TexturedPlane(kWidth, kHeight);
+    uint16_t quant[64];
+    Quality75Steps(quant);
+    std::vector<int16_t> out(64);
+    const im::FdctKernel kernel = im::DctQuantFwd8x8Kernel(set);
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; y += 8)
+            for (int x = 0; x < kWidth; x += 8)
+                kernel(&plane[static_cast<size_t>(y) * kWidth + x], kWidth, quant, out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
+}
+
+// The JPEG colour rows on a 1920 x 1080 frame: B, G, R pixels to Y, Cb, Cr
+// rows (the encoder's) and back (the decoder's). Argument: the kernel set.
+void JpegColorRows(benchmark::State& state, bool toPixels)
+{
+    im::KernelSet set;
+    if (!SetOf(state, 0, set))
+        return;
+    constexpr int kWidth = 1920, kHeight = 1080;
+    const Frame frame(kWidth, 1);
+    std::vector<uint8_t> pixels(frame.bgrx.begin(), frame.bgrx.begin() + 3 * kWidth), y(kWidth, 90), cb(kWidth, 140),
+        cr(kWidth, 100);
+    const im::PixelsRowKernel encode = im::PixelsToYCbCrRowKernel(set);
+    const im::YCbCrRowKernel decode = im::YCbCrToPixelsRowKernel(set);
+    for (auto _ : state) {
+        for (int row = 0; row < kHeight; ++row)
+            if (toPixels)
+                decode(y.data(), cb.data(), cr.data(), pixels.data(), kWidth, im::JpegPixelOrder::Bgr);
+            else
+                encode(pixels.data(), im::JpegPixelOrder::Bgr, y.data(), cb.data(), cr.data(), kWidth);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
 // Argument: the kernel set. A 1920 x 1080 picture's chroma, up-sampled 2 x 2
 // row by row, and the YCbCr to B, G, R conversion of its rows.
 void JpegUpsampleAndColour(benchmark::State& state)
@@ -261,6 +315,9 @@ BENCHMARK(WidenToOpaque)
     ->Args({1920, 1080, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegInverseDct)->ArgName("set")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegForwardDct)->ArgName("set")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(JpegColorRows, to_ycbcr, false)->ArgName("set")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(JpegColorRows, to_pixels, true)->ArgName("set")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegHuffmanDecodeBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegUpsampleAndColour)->ArgName("set")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SwscaleBgr0ToYuv420)

@@ -116,9 +116,57 @@ TEST(JpegIdct, VersionsAgreeOnAnyCoefficientsAndSteps)
     }
 }
 
+// The vector versions take 16-bit words while a block's dequantised values,
+// and the first pass's outputs, stay within +-2^14, and 32-bit lanes
+// otherwise: blocks on either side of both limits give the plain samples.
+TEST(JpegIdct, VersionsAgreeAroundTheWordFormsLimits)
+{
+    const auto agree = [](const int16_t* block, const uint16_t* quant, const char* what, int at) {
+        std::vector<uint8_t> first;
+        for (im::IdctKernel kernel : Versions(im::DctQuantInv8x8Kernel)) {
+            std::vector<uint8_t> out(64);
+            kernel(block, quant, out.data(), 8);
+            if (first.empty())
+                first = out;
+            ASSERT_EQ(out, first) << what << " " << at;
+        }
+    };
+    // One AC coefficient whose product lies on either side of a limit, at
+    // every position; steps of 2^15 and more with small coefficients.
+    struct Product {
+        int16_t coefficient;
+        uint16_t step;
+    };
+    const Product products[] = {{16383, 1}, {16384, 1}, {-16384, 1}, {-16385, 1}, {8192, 2},   {-8192, 2},
+                                {-8193, 2}, {1, 32768}, {-1, 65535}, {2, 40000}, {127, 129}, {-128, 128}};
+    for (const Product& product : products)
+        for (int k = 1; k < 64; ++k) {
+            int16_t block[64] = {-300};
+            uint16_t quant[64];
+            std::fill(std::begin(quant), std::end(quant), uint16_t{3});
+            block[k] = product.coefficient;
+            quant[k] = product.step;
+            agree(block, quant, "position", k);
+        }
+    // Dense blocks of step 1 whose first pass's outputs reach past 2^14 in
+    // some blocks and not in others.
+    std::mt19937 random(13);
+    for (const int magnitude : {1024, 2048, 4096, 8192, 16383}) {
+        for (int round = 0; round < 100; ++round) {
+            int16_t block[64];
+            uint16_t quant[64];
+            for (int i = 0; i < 64; ++i) {
+                block[i] = static_cast<int16_t>(static_cast<int>(random() % (2 * magnitude + 1)) - magnitude);
+                quant[i] = 1;
+            }
+            agree(block, quant, "magnitude", magnitude);
+        }
+    }
+}
+
 TEST(JpegColor, YCbCrVersionsAgreeAndFollowTheFormula)
 {
-    for (int width : {0, 1, 7, 15, 16, 17, 31, 33, 64, 100, 1920}) {
+    for (int width : {0, 1, 7, 15, 16, 17, 31, 33, 49, 64, 100, 1920}) {
         const std::vector<uint8_t> y = RandomBytes(width, 1), cb = RandomBytes(width, 2), cr = RandomBytes(width, 3);
         for (im::JpegPixelOrder order : {im::JpegPixelOrder::Bgr, im::JpegPixelOrder::Rgb}) {
             std::vector<uint8_t> first;
@@ -146,7 +194,7 @@ TEST(JpegColor, YCbCrVersionsAgreeAndFollowTheFormula)
 
 TEST(JpegColor, PixelsToYCbCrVersionsAgreeAndFollowTheFormula)
 {
-    for (int width : {0, 1, 15, 16, 17, 33, 1920}) {
+    for (int width : {0, 1, 15, 16, 17, 31, 32, 33, 1920}) {
         const std::vector<uint8_t> in = RandomBytes(3 * width, 9);
         for (im::JpegPixelOrder order : {im::JpegPixelOrder::Bgr, im::JpegPixelOrder::Rgb}) {
             std::vector<uint8_t> first;
@@ -410,6 +458,38 @@ TEST(JpegFdct, FlatBlocksQuantiseToTheRoundedQuotient)
             }
         }
     }
+}
+
+// The blocks of 0 and 255 that drive one frequency, or a row pass's
+// frequency, to its largest magnitude, with every step from 1 up to 65535:
+// the vector versions' 16-bit words and their quantisation give the plain
+// coefficients.
+TEST(JpegFdct, VersionsAgreeOnExtremeBlocksAndAnySteps)
+{
+    std::mt19937 random(6);
+    for (int v = 0; v < 8; ++v)
+        for (int u = 0; u < 8; ++u)
+            for (const bool rowOnly : {false, true}) {
+                uint8_t block[64];
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) {
+                        const double weight = std::cos((2 * x + 1) * u * M_PI / 16) *
+                                              (rowOnly ? (y % 2 ? -1 : 1) : std::cos((2 * y + 1) * v * M_PI / 16));
+                        block[y * 8 + x] = weight >= 0 ? 255 : 0;
+                    }
+                uint16_t quant[64];
+                for (int i = 0; i < 64; ++i)
+                    quant[i] =
+                        static_cast<uint16_t>(i % 4 == 0 ? 1 : i % 4 == 1 ? 1 + random() % 255 : 1 + random() % 65535);
+                std::vector<int16_t> first;
+                for (im::FdctKernel kernel : Versions(im::DctQuantFwd8x8Kernel)) {
+                    std::vector<int16_t> out(64);
+                    kernel(block, 8, quant, out.data());
+                    if (first.empty())
+                        first = out;
+                    ASSERT_EQ(out, first) << "frequency " << u << ", " << v;
+                }
+            }
 }
 
 // Blocks written with the standard tables read back as they were, across a
