@@ -11,11 +11,12 @@ namespace {
 
 constexpr int64_t kUnitsPerMillisecond = kTimeUnitsPerSecond / 1000;
 
-// While the caller hands out one group to an encoder, the other encoder
-// works through the frames of its group still waiting for it; half a group
-// of them keeps it busy until its next group begins, since the caller hands
-// out frames at least as fast as one encoder takes them.
-constexpr size_t kPicturesAhead = AsfVideoEncoder::kGroupLength / 2;
+// Frames converted ahead for each encoder. A whole group lets the caller
+// run a group ahead of the encoders: while it hands out the next group to
+// one encoder, the other still works through its own group, and at the end
+// of the movie both encoders finish their last groups side by side instead
+// of one waiting for the other.
+constexpr size_t kPicturesAhead = AsfVideoEncoder::kGroupLength;
 
 // The libswscale format of the layouts it converts; 32-bit rows go through
 // the imaging library's own conversion instead.

@@ -3,7 +3,8 @@
 // one colour conversion to planar YUV 4:2:0 and one encode per frame. The
 // frames come in groups of kGroupLength, each starting with a key frame, and
 // the groups go in turn to kGroupEncoders encoders, so that the encoders run
-// side by side when encoding ahead. The share-out is fixed, so the file is
+// side by side when encoding ahead, each with up to a group of frames
+// converted ahead. The share-out is fixed, so the file is
 // the same whether or not the encoders run ahead on threads of their own.
 // The conversion runs on the caller's thread.
 #include <array>
