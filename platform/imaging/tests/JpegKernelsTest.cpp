@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "imaging/JpegBlock.h"
@@ -91,6 +92,20 @@ TEST(JpegIdct, VersionsAgreeAndFollowTheExactTransform)
     }
 }
 
+// Every version of the inverse DCT gives the same samples for block with
+// the steps quant; where names the case in a failure.
+void ExpectIdctVersionsAgree(const int16_t* block, const uint16_t* quant, const std::string& where)
+{
+    std::vector<uint8_t> first;
+    for (im::IdctKernel kernel : Versions(im::DctQuantInv8x8Kernel)) {
+        std::vector<uint8_t> out(64);
+        kernel(block, quant, out.data(), 8);
+        if (first.empty())
+            first = out;
+        ASSERT_EQ(out, first) << where;
+    }
+}
+
 // Damaged files can give any coefficients and 16-bit tables any steps: the
 // versions still agree, since all wrap in the same 32-bit arithmetic.
 TEST(JpegIdct, VersionsAgreeOnAnyCoefficientsAndSteps)
@@ -105,14 +120,7 @@ TEST(JpegIdct, VersionsAgreeOnAnyCoefficientsAndSteps)
             block[i] = static_cast<int16_t>(round % 3 == 2 ? random() % 32768 - 16384 : random());
             quant[i] = static_cast<uint16_t>(round % 3 == 0 ? random() : round % 3 == 1 ? 32768 + random() % 32768 : 1);
         }
-        std::vector<uint8_t> first;
-        for (im::IdctKernel kernel : Versions(im::DctQuantInv8x8Kernel)) {
-            std::vector<uint8_t> out(64);
-            kernel(block, quant, out.data(), 8);
-            if (first.empty())
-                first = out;
-            ASSERT_EQ(out, first) << "round " << round;
-        }
+        ExpectIdctVersionsAgree(block, quant, "round " + std::to_string(round));
     }
 }
 
@@ -122,14 +130,7 @@ TEST(JpegIdct, VersionsAgreeOnAnyCoefficientsAndSteps)
 TEST(JpegIdct, VersionsAgreeAroundTheWordFormsLimits)
 {
     const auto agree = [](const int16_t* block, const uint16_t* quant, const char* what, int at) {
-        std::vector<uint8_t> first;
-        for (im::IdctKernel kernel : Versions(im::DctQuantInv8x8Kernel)) {
-            std::vector<uint8_t> out(64);
-            kernel(block, quant, out.data(), 8);
-            if (first.empty())
-                first = out;
-            ASSERT_EQ(out, first) << what << " " << at;
-        }
+        ExpectIdctVersionsAgree(block, quant, what + (" " + std::to_string(at)));
     };
     // One AC coefficient whose product lies on either side of a limit, at
     // every position; steps of 2^15 and more with small coefficients.
