@@ -5,11 +5,8 @@
 namespace platform::imaging {
 namespace {
 
-#if STROBIX_IMAGING_X86
-constexpr KernelVersions<BgrxRowPairKernel> kVersions = {BgrxRowPairScalar, BgrxRowPairSse2, BgrxRowPairAvx2};
-#else
-constexpr KernelVersions<BgrxRowPairKernel> kVersions = {BgrxRowPairScalar, BgrxRowPairScalar, BgrxRowPairScalar};
-#endif
+constexpr KernelVersions<BgrxRowPairKernel> kVersions =
+    STROBIX_KERNEL_VERSIONS(BgrxRowPairScalar, BgrxRowPairSse2, BgrxRowPairAvx2);
 
 }  // namespace
 

@@ -12,10 +12,8 @@ constexpr InverseWaveletKernels kSse2 = {InverseRows53Sse2, InverseColumns53Sse2
                                          InverseColumns97Sse2};
 constexpr InverseWaveletKernels kAvx2 = {InverseRows53Avx2, InverseColumns53Avx2, InverseRows97Avx2,
                                          InverseColumns97Avx2};
-constexpr KernelVersions<const InverseWaveletKernels*> kVersions = {&kScalar, &kSse2, &kAvx2};
-#else
-constexpr KernelVersions<const InverseWaveletKernels*> kVersions = {&kScalar, &kScalar, &kScalar};
 #endif
+constexpr KernelVersions<const InverseWaveletKernels*> kVersions = STROBIX_KERNEL_VERSIONS(&kScalar, &kSse2, &kAvx2);
 
 }  // namespace
 

@@ -12,10 +12,8 @@ constexpr Jp2SampleKernels kSse2 = {InverseRctSse2,    InverseIctSse2, ToBytesSs
                                     FloatsToBytesSse2, RctToBgrSse2,   IctToBgrSse2};
 constexpr Jp2SampleKernels kAvx2 = {InverseRctAvx2,    InverseIctAvx2, ToBytesAvx2,
                                     FloatsToBytesAvx2, RctToBgrAvx2,   IctToBgrAvx2};
-constexpr KernelVersions<const Jp2SampleKernels*> kVersions = {&kScalar, &kSse2, &kAvx2};
-#else
-constexpr KernelVersions<const Jp2SampleKernels*> kVersions = {&kScalar, &kScalar, &kScalar};
 #endif
+constexpr KernelVersions<const Jp2SampleKernels*> kVersions = STROBIX_KERNEL_VERSIONS(&kScalar, &kSse2, &kAvx2);
 
 }  // namespace
 

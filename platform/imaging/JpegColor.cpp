@@ -75,37 +75,22 @@ void RgbToYCbCrRun(const RgbRun& run, int count, uint8_t* y, uint8_t* cb, uint8_
     }
 }
 
-#if STROBIX_IMAGING_X86
-constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar,
-                                                           YCbCrToPixelsRowSse2, YCbCrToPixelsRowAvx2};
-constexpr KernelVersions<PixelsRowKernel> kPixelsVersions = {PixelsToYCbCrRowScalar,
-                                                             PixelsToYCbCrRowSse2, PixelsToYCbCrRowAvx2};
-constexpr KernelVersions<YcckRowKernel> kYcckVersions = {YcckToCmykRowScalar, YcckToCmykRowSse2, YcckToCmykRowAvx2};
-constexpr KernelVersions<GreyRowKernel> kGreyVersions = {GreyToPixelsRowScalar,
-                                                         GreyToPixelsRowSse2, GreyToPixelsRowAvx2};
-constexpr KernelVersions<PixelsGreyKernel> kPixelsGreyVersions = {PixelsToGreyRowScalar,
-                                                                  PixelsToGreyRowSse2, PixelsToGreyRowAvx2};
-constexpr KernelVersions<CmykRowKernel> kCmykVersions = {CmykToYcckRowScalar, CmykToYcckRowSse2, CmykToYcckRowAvx2};
-constexpr KernelVersions<PlanesRowKernel> kPlanesVersions = {PlanesToPixelsRowScalar, PlanesToPixelsRowSse2,
-                                                             PlanesToPixelsRowAvx2};
-constexpr KernelVersions<PixelsPlanesKernel> kPixelsPlanesVersions = {PixelsToPlanesRowScalar,
-                                                                      PixelsToPlanesRowSse2, PixelsToPlanesRowAvx2};
-#else
-constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions = {YCbCrToPixelsRowScalar,
-                                                           YCbCrToPixelsRowScalar, YCbCrToPixelsRowScalar};
-constexpr KernelVersions<PixelsRowKernel> kPixelsVersions = {PixelsToYCbCrRowScalar,
-                                                             PixelsToYCbCrRowScalar, PixelsToYCbCrRowScalar};
-constexpr KernelVersions<YcckRowKernel> kYcckVersions = {YcckToCmykRowScalar, YcckToCmykRowScalar, YcckToCmykRowScalar};
-constexpr KernelVersions<GreyRowKernel> kGreyVersions = {GreyToPixelsRowScalar,
-                                                         GreyToPixelsRowScalar, GreyToPixelsRowScalar};
-constexpr KernelVersions<PixelsGreyKernel> kPixelsGreyVersions = {PixelsToGreyRowScalar,
-                                                                  PixelsToGreyRowScalar, PixelsToGreyRowScalar};
-constexpr KernelVersions<CmykRowKernel> kCmykVersions = {CmykToYcckRowScalar, CmykToYcckRowScalar, CmykToYcckRowScalar};
-constexpr KernelVersions<PlanesRowKernel> kPlanesVersions = {PlanesToPixelsRowScalar, PlanesToPixelsRowScalar,
-                                                             PlanesToPixelsRowScalar};
-constexpr KernelVersions<PixelsPlanesKernel> kPixelsPlanesVersions = {PixelsToPlanesRowScalar,
-                                                                      PixelsToPlanesRowScalar, PixelsToPlanesRowScalar};
-#endif
+constexpr KernelVersions<YCbCrRowKernel> kYCbCrVersions =
+    STROBIX_KERNEL_VERSIONS(YCbCrToPixelsRowScalar, YCbCrToPixelsRowSse2, YCbCrToPixelsRowAvx2);
+constexpr KernelVersions<PixelsRowKernel> kPixelsVersions =
+    STROBIX_KERNEL_VERSIONS(PixelsToYCbCrRowScalar, PixelsToYCbCrRowSse2, PixelsToYCbCrRowAvx2);
+constexpr KernelVersions<YcckRowKernel> kYcckVersions =
+    STROBIX_KERNEL_VERSIONS(YcckToCmykRowScalar, YcckToCmykRowSse2, YcckToCmykRowAvx2);
+constexpr KernelVersions<GreyRowKernel> kGreyVersions =
+    STROBIX_KERNEL_VERSIONS(GreyToPixelsRowScalar, GreyToPixelsRowSse2, GreyToPixelsRowAvx2);
+constexpr KernelVersions<PixelsGreyKernel> kPixelsGreyVersions =
+    STROBIX_KERNEL_VERSIONS(PixelsToGreyRowScalar, PixelsToGreyRowSse2, PixelsToGreyRowAvx2);
+constexpr KernelVersions<CmykRowKernel> kCmykVersions =
+    STROBIX_KERNEL_VERSIONS(CmykToYcckRowScalar, CmykToYcckRowSse2, CmykToYcckRowAvx2);
+constexpr KernelVersions<PlanesRowKernel> kPlanesVersions =
+    STROBIX_KERNEL_VERSIONS(PlanesToPixelsRowScalar, PlanesToPixelsRowSse2, PlanesToPixelsRowAvx2);
+constexpr KernelVersions<PixelsPlanesKernel> kPixelsPlanesVersions =
+    STROBIX_KERNEL_VERSIONS(PixelsToPlanesRowScalar, PixelsToPlanesRowSse2, PixelsToPlanesRowAvx2);
 
 }  // namespace
 

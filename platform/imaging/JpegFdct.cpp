@@ -5,11 +5,8 @@
 namespace platform::imaging {
 namespace {
 
-#if STROBIX_IMAGING_X86
-constexpr KernelVersions<FdctKernel> kVersions = {DctQuantFwd8x8Scalar, DctQuantFwd8x8Sse2, DctQuantFwd8x8Avx2};
-#else
-constexpr KernelVersions<FdctKernel> kVersions = {DctQuantFwd8x8Scalar, DctQuantFwd8x8Scalar, DctQuantFwd8x8Scalar};
-#endif
+constexpr KernelVersions<FdctKernel> kVersions =
+    STROBIX_KERNEL_VERSIONS(DctQuantFwd8x8Scalar, DctQuantFwd8x8Sse2, DctQuantFwd8x8Avx2);
 
 }  // namespace
 

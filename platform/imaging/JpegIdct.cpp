@@ -5,11 +5,8 @@
 namespace platform::imaging {
 namespace {
 
-#if STROBIX_IMAGING_X86
-constexpr KernelVersions<IdctKernel> kVersions = {DctQuantInv8x8Scalar, DctQuantInv8x8Sse2, DctQuantInv8x8Avx2};
-#else
-constexpr KernelVersions<IdctKernel> kVersions = {DctQuantInv8x8Scalar, DctQuantInv8x8Scalar, DctQuantInv8x8Scalar};
-#endif
+constexpr KernelVersions<IdctKernel> kVersions =
+    STROBIX_KERNEL_VERSIONS(DctQuantInv8x8Scalar, DctQuantInv8x8Sse2, DctQuantInv8x8Avx2);
 
 }  // namespace
 

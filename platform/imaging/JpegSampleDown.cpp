@@ -7,17 +7,10 @@
 namespace platform::imaging {
 namespace {
 
-#if STROBIX_IMAGING_X86
-constexpr KernelVersions<H2V1DownKernel> kH2V1Versions = {SampleDownH2V1RowScalar, SampleDownH2V1RowSse2,
-                                                          SampleDownH2V1RowAvx2};
-constexpr KernelVersions<H2V2DownKernel> kH2V2Versions = {SampleDownH2V2RowScalar, SampleDownH2V2RowSse2,
-                                                          SampleDownH2V2RowAvx2};
-#else
-constexpr KernelVersions<H2V1DownKernel> kH2V1Versions = {SampleDownH2V1RowScalar, SampleDownH2V1RowScalar,
-                                                          SampleDownH2V1RowScalar};
-constexpr KernelVersions<H2V2DownKernel> kH2V2Versions = {SampleDownH2V2RowScalar, SampleDownH2V2RowScalar,
-                                                          SampleDownH2V2RowScalar};
-#endif
+constexpr KernelVersions<H2V1DownKernel> kH2V1Versions =
+    STROBIX_KERNEL_VERSIONS(SampleDownH2V1RowScalar, SampleDownH2V1RowSse2, SampleDownH2V1RowAvx2);
+constexpr KernelVersions<H2V2DownKernel> kH2V2Versions =
+    STROBIX_KERNEL_VERSIONS(SampleDownH2V2RowScalar, SampleDownH2V2RowSse2, SampleDownH2V2RowAvx2);
 
 }  // namespace
 

@@ -94,23 +94,16 @@ void SampleUpH2V2RowOf(const uint8_t* near, const uint8_t* far, int width, uint8
     SampleUpH2V2RowWith(near, far, width, out, middle);
 }
 
-#if STROBIX_IMAGING_X86
-constexpr KernelVersions<H2V1RowKernel> kH2V1Versions = {SampleUpH2V1RowScalar,
-                                                         SampleUpH2V1RowOf<SampleUpH2V1ColumnsSse2>,
-                                                         SampleUpH2V1RowOf<SampleUpH2V1ColumnsAvx2>};
-constexpr KernelVersions<H2V2RowKernel> kH2V2Versions = {SampleUpH2V2RowScalar,
-                                                         SampleUpH2V2RowOf<SampleUpH2V2ColumnsSse2>,
-                                                         SampleUpH2V2RowOf<SampleUpH2V2ColumnsAvx2>};
-constexpr KernelVersions<H1V2RowKernel> kH1V2Versions = {SampleUpH1V2RowScalar, SampleUpH1V2RowSse2,
-                                                         SampleUpH1V2RowAvx2};
-#else
-constexpr KernelVersions<H2V1RowKernel> kH2V1Versions = {SampleUpH2V1RowScalar, SampleUpH2V1RowScalar,
-                                                         SampleUpH2V1RowScalar};
-constexpr KernelVersions<H2V2RowKernel> kH2V2Versions = {SampleUpH2V2RowScalar, SampleUpH2V2RowScalar,
-                                                         SampleUpH2V2RowScalar};
-constexpr KernelVersions<H1V2RowKernel> kH1V2Versions = {SampleUpH1V2RowScalar, SampleUpH1V2RowScalar,
-                                                         SampleUpH1V2RowScalar};
-#endif
+constexpr KernelVersions<H2V1RowKernel> kH2V1Versions =
+    STROBIX_KERNEL_VERSIONS(SampleUpH2V1RowScalar,
+                            SampleUpH2V1RowOf<SampleUpH2V1ColumnsSse2>,
+                            SampleUpH2V1RowOf<SampleUpH2V1ColumnsAvx2>);
+constexpr KernelVersions<H2V2RowKernel> kH2V2Versions =
+    STROBIX_KERNEL_VERSIONS(SampleUpH2V2RowScalar,
+                            SampleUpH2V2RowOf<SampleUpH2V2ColumnsSse2>,
+                            SampleUpH2V2RowOf<SampleUpH2V2ColumnsAvx2>);
+constexpr KernelVersions<H1V2RowKernel> kH1V2Versions =
+    STROBIX_KERNEL_VERSIONS(SampleUpH1V2RowScalar, SampleUpH1V2RowSse2, SampleUpH1V2RowAvx2);
 
 }  // namespace
 

@@ -27,7 +27,8 @@ KernelSet ChosenKernelSet();
 
 // The version of a kernel for a set: the widest of the given versions that
 // the set allows and this build and processor run. A build without a vector
-// set passes the scalar version in its place.
+// set passes the scalar version in its place: STROBIX_KERNEL_VERSIONS does
+// that, so that the library's files name each version once.
 template <typename Kernel>
 struct KernelVersions {
     Kernel scalar;
@@ -43,5 +44,13 @@ struct KernelVersions {
         return scalar;
     }
 };
+
+// The initialiser of a KernelVersions in the library's own files, where
+// STROBIX_IMAGING_X86 says whether the vector versions are built.
+#if STROBIX_IMAGING_X86
+#define STROBIX_KERNEL_VERSIONS(scalar, sse2, avx2) {scalar, sse2, avx2}
+#else
+#define STROBIX_KERNEL_VERSIONS(scalar, sse2, avx2) {scalar, scalar, scalar}
+#endif
 
 }  // namespace platform::imaging

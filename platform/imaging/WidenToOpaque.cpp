@@ -5,11 +5,8 @@
 namespace platform::imaging {
 namespace {
 
-#if STROBIX_IMAGING_X86
-constexpr KernelVersions<OpaqueWideningKernel> kVersions = {WidenToOpaqueScalar, WidenToOpaqueSse2, WidenToOpaqueAvx2};
-#else
-constexpr KernelVersions<OpaqueWideningKernel> kVersions = {WidenToOpaqueScalar, WidenToOpaqueScalar, WidenToOpaqueScalar};
-#endif
+constexpr KernelVersions<OpaqueWideningKernel> kVersions =
+    STROBIX_KERNEL_VERSIONS(WidenToOpaqueScalar, WidenToOpaqueSse2, WidenToOpaqueAvx2);
 
 }  // namespace
 
