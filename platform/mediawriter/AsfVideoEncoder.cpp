@@ -27,7 +27,7 @@ AVPixelFormat SourceFormat(PixelLayout layout)
 
 }  // namespace
 
-AsfVideoEncoder::AsfVideoEncoder(const VideoInput& input, bool encodeAhead) : input(input), encodeAhead(encodeAhead) {}
+AsfVideoEncoder::AsfVideoEncoder(const VideoInput& input) : input(input) {}
 
 AsfVideoEncoder::~AsfVideoEncoder() = default;
 
@@ -39,8 +39,8 @@ std::unique_ptr<AsfVideoEncoder> AsfVideoEncoder::Open(const std::string& path, 
     if (!AvLibrary::Get())
         return nullptr;
     Av().av_log_set_level(AV_LOG_QUIET);
-    std::unique_ptr<AsfVideoEncoder> encoder(new AsfVideoEncoder(input, encodeAhead));
-    const bool opened = encoder->CreateFormat(path) && encoder->OpenCodecs(bitRate) && encoder->OpenConverter() &&
+    std::unique_ptr<AsfVideoEncoder> encoder(new AsfVideoEncoder(input));
+    const bool opened = encoder->CreateFormat(path) && encoder->OpenCodecs(bitRate, encodeAhead) && encoder->OpenConverter() &&
                         encoder->OpenFile(path);
     systemError = encoder->SystemError();
     if (!opened)
@@ -67,7 +67,7 @@ bool AsfVideoEncoder::CreateFormat(const std::string& path)
     return true;
 }
 
-bool AsfVideoEncoder::OpenCodecs(uint32_t bitRate)
+bool AsfVideoEncoder::OpenCodecs(uint32_t bitRate, bool encodeAhead)
 {
     const bool globalHeader = (format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
     // Each encoder aims at the movie's rate over the frames it encodes.

@@ -55,16 +55,15 @@ public:
     int SystemError() const;
 
 private:
-    AsfVideoEncoder(const VideoInput& input, bool encodeAhead);
+    explicit AsfVideoEncoder(const VideoInput& input);
     bool CreateFormat(const std::string& path);
-    bool OpenCodecs(uint32_t bitRate);
+    bool OpenCodecs(uint32_t bitRate, bool encodeAhead);
     bool OpenConverter();
     bool OpenFile(const std::string& path);
     void Convert(const uint8_t* pixels, AVFrame* picture);
     bool AnyFailed();
 
     VideoInput input;
-    bool encodeAhead;
     std::unique_ptr<AVFormatContext, AvDeleter> format;
     AVStream* stream = nullptr;
     std::unique_ptr<PacketSequencer> sequencer;
